@@ -1,0 +1,119 @@
+// The binary interface between the host and this plugin: the resolver, the
+// host's values, and the registration records. Everything here crosses the
+// boundary, so every type has a fixed width and every function pointer the
+// platform's default C calling convention.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// cdecl on 32-bit x86 Windows, where a build could otherwise drift to another
+// convention; the one C convention elsewhere.
+#if defined(_WIN32) && defined(__i386__)
+#define LOCALEINFO_CALL __cdecl
+#else
+#define LOCALEINFO_CALL
+#endif
+
+#if defined(_WIN32)
+#define LOCALEINFO_EXPORT __declspec(dllexport)
+#else
+#define LOCALEINFO_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Host value representations, for parameters and results alike.
+typedef int32_t HostInteger;  // 32-bit signed
+typedef uint8_t HostBoolean;  // one byte: 1 true, 0 false
+typedef double HostDouble;    // IEEE 754 binary64
+typedef uint32_t HostColor;   // 32-bit colour value
+
+// A string object owned by the host. Only the host's string builder makes
+// one; null is the nil (empty) string. The plugin hands every one it gets
+// back to the host as a method result and never releases or keeps it.
+typedef struct HostStringObject* HostString;
+
+// The host object a class method is called on. Opaque; no method uses it.
+typedef struct HostObjectData* HostObject;
+
+// Any host or plugin entry, as stored in a record or returned by the
+// resolver. Cast to the entry's real type before calling it.
+typedef void(LOCALEINFO_CALL* HostFunction)(void);
+
+// The host's name-to-entry lookup: takes the entry's name as NUL-terminated
+// text, returns its address or null when the host has no such entry.
+typedef HostFunction(LOCALEINFO_CALL* HostResolver)(const char* name);
+
+// The host entries this plugin calls, under the names in the comments.
+// "RegisterPluginVersion": announces the plugin-interface version.
+typedef void(LOCALEINFO_CALL* RegisterPluginVersionEntry)(HostInteger version);
+// "REALBuildString": makes a host string from exactly `length` bytes at
+// `bytes` (no terminator needed) and has copied them when it returns.
+typedef HostString(LOCALEINFO_CALL* BuildStringEntry)(const char* bytes,
+                                                      HostInteger length);
+
+// Registers one method: a global function, or one entry of a class's method
+// table. Static, never modified, and valid for the life of the process, so
+// the host may keep the address.
+typedef struct MethodRecord {
+  HostFunction entry;       // mandatory: what the host calls for the method
+  HostFunction setter;      // always null in this plugin
+  const char* declaration;  // NUL-terminated "Name(params) as Type"
+} MethodRecord;
+
+struct ClassRecord;
+// "PluginRegisterMethod": registers one global function.
+typedef void(LOCALEINFO_CALL* RegisterMethodEntry)(const MethodRecord* record);
+// "PluginRegisterClass": registers one class.
+typedef void(LOCALEINFO_CALL* RegisterClassEntry)(
+    const struct ClassRecord* record);
+
+// Registers one class. Address words are pointer-wide, the others 32-bit
+// integers; on 32-bit builds that is eighteen 32-bit words. Static, never
+// modified, valid for the life of the process.
+typedef struct ClassRecord {
+  HostInteger version;             // 1: plugin-interface version
+  const char* name;                // 2: class name
+  const char* superName;           // 3: super class name, null for none
+  HostInteger dataSize;            // 4: bytes the host keeps per object
+  HostInteger reserved;            // 5: the host's; 0
+  HostFunction constructor;        // 6: null for none
+  HostFunction destructor;         // 7: null for none
+  const void* properties;          // 8: property table
+  HostInteger propertyCount;       // 9
+  const MethodRecord* methods;     // 10: method table
+  HostInteger methodCount;         // 11
+  const void* events;              // 12: event table
+  HostInteger eventCount;          // 13
+  const void* eventInstances;      // 14: event-instance table
+  HostInteger eventInstanceCount;  // 15
+  const char* interfaces;          // 16: interface list text
+  const void* bindDescriptions;    // 17: bind-description table
+  HostInteger bindDescriptionCount;  // 18
+} ClassRecord;
+
+// The plugin's only export. The host calls it once, after loading the
+// plugin and before any method.
+LOCALEINFO_EXPORT void LOCALEINFO_CALL REALPluginMain(HostResolver resolver);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
+
+#define LOCALEINFO_PLUGIN_VERSION 5
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+#ifdef __cplusplus
+static_assert(sizeof(MethodRecord) == 12, "MethodRecord is three words");
+static_assert(sizeof(ClassRecord) == 72, "ClassRecord is eighteen words");
+static_assert(offsetof(ClassRecord, methods) == 36, "method table is word 10");
+static_assert(offsetof(ClassRecord, bindDescriptionCount) == 68,
+              "bind-description count is word 18");
+#else
+_Static_assert(sizeof(MethodRecord) == 12, "MethodRecord is three words");
+_Static_assert(sizeof(ClassRecord) == 72, "ClassRecord is eighteen words");
+#endif
+#endif

@@ -1,0 +1,216 @@
+// The fifteen LocaleInfo methods, their method table and the class record.
+// Every method is a self-contained platform query into its own zeroed stack
+// buffer; nothing is kept between calls, so a change of regional settings or
+// time zone shows at the next call, and any thread may call at any time.
+#include "localeinfo/locale_info.h"
+
+#include "host/binding.h"
+#include "localeinfo/locale_items.h"
+#include "platform/platform.h"
+
+namespace localeinfo {
+namespace {
+
+using platform::DWORD;
+
+// The length of the text in a buffer of `capacity` bytes: up to its first
+// NUL, and never more than capacity - 1, whatever the platform wrote.
+int BoundedLength(const char* text, int capacity) {
+  int length = 0;
+  while (length < capacity - 1 && text[length] != '\0') ++length;
+  return length;
+}
+
+// Asks for one locale item of the user's default locale and builds the host
+// string from its text; the builder copies the bytes before it returns, so
+// they may live on this stack. A failed query, or a host without a string builder,
+// gives the nil string.
+template <int Capacity>
+HostString LocaleTextQuery(LCTYPE item) {
+  const BuildStringEntry build = host::StringBuilder();
+  if (!build) return nullptr;
+  char text[Capacity] = {};
+  if (platform::GetLocaleInfoA(platform::kLocaleUserDefault, item, text,
+                               Capacity) <= 0) {
+    return nullptr;
+  }
+  return build(text, BoundedLength(text, Capacity));
+}
+
+HostString LOCALEINFO_CALL ComputerName(HostObject) {
+  const BuildStringEntry build = host::StringBuilder();
+  if (!build) return nullptr;
+  char name[kNameCapacity] = {};
+  DWORD size = kNameCapacity;
+  // On success size is the length without the terminator.
+  if (!platform::GetComputerNameA(name, &size) || size >= kNameCapacity) {
+    return nullptr;
+  }
+  return build(name, static_cast<int>(size));
+}
+
+// Short and full forms are one and the same logon name.
+HostString LOCALEINFO_CALL UserName(HostObject, HostBoolean /*useShortName*/) {
+  const BuildStringEntry build = host::StringBuilder();
+  if (!build) return nullptr;
+  char name[kNameCapacity] = {};
+  DWORD size = kNameCapacity;
+  // On success size counts the terminator too.
+  if (!platform::GetUserNameA(name, &size) || size < 1 ||
+      size > kNameCapacity) {
+    return nullptr;
+  }
+  return build(name, static_cast<int>(size - 1));
+}
+
+// Seconds east of Greenwich. UTC = local time + bias, and the bias in force
+// is Bias plus the daylight or the standard bias, as the zone state says.
+// Taken modulo 2^32, so no bias the platform reports overflows.
+HostInteger LOCALEINFO_CALL LocationGMTDelta(HostObject) {
+  platform::TimeZoneInformation zone = {};
+  uint32_t bias = 0;
+  switch (platform::GetTimeZoneInformation(&zone)) {
+    case platform::kTimeZoneIdDaylight:
+      bias = static_cast<uint32_t>(zone.Bias) +
+             static_cast<uint32_t>(zone.DaylightBias);
+      break;
+    case platform::kTimeZoneIdStandard:
+      bias = static_cast<uint32_t>(zone.Bias) +
+             static_cast<uint32_t>(zone.StandardBias);
+      break;
+    case platform::kTimeZoneIdUnknown:
+      bias = static_cast<uint32_t>(zone.Bias);
+      break;
+    default:  // the call failed
+      return 0;
+  }
+  return static_cast<HostInteger>(0u - 60u * bias);
+}
+
+HostBoolean LOCALEINFO_CALL LocationDlsFlag(HostObject) {
+  platform::TimeZoneInformation zone = {};
+  const DWORD state = platform::GetTimeZoneInformation(&zone);
+  return state == platform::kTimeZoneIdDaylight && zone.DaylightBias != 0;
+}
+
+HostDouble LOCALEINFO_CALL LocationLatitude(HostObject) { return 0.0; }
+
+HostDouble LOCALEINFO_CALL LocationLongitude(HostObject) { return 0.0; }
+
+// The only method that names its locale: the user's identifier, or the
+// system's when the user's is 0. False when the query fails.
+HostBoolean LOCALEINFO_CALL IsMetric(HostObject) {
+  platform::LCID locale = platform::GetUserDefaultLCID();
+  if (locale == 0) locale = platform::GetSystemDefaultLCID();
+  char measure[kMeasureCapacity] = {};
+  if (platform::GetLocaleInfoA(locale, kLocaleIMeasure, measure,
+                               kMeasureCapacity) <= 0) {
+    return 0;
+  }
+  return measure[0] == '0';
+}
+
+HostString LOCALEINFO_CALL DayName(HostObject, HostInteger day) {
+  return LocaleTextQuery<kDayNameCapacity>(DayNameItem(day));
+}
+
+HostString LOCALEINFO_CALL DayNameAbbrev(HostObject, HostInteger day) {
+  return LocaleTextQuery<kDayNameAbbrevCapacity>(DayNameAbbrevItem(day));
+}
+
+HostString LOCALEINFO_CALL MonthName(HostObject, HostInteger month) {
+  return LocaleTextQuery<kMonthNameCapacity>(MonthNameItem(month));
+}
+
+HostString LOCALEINFO_CALL MonthNameAbbrev(HostObject, HostInteger month) {
+  return LocaleTextQuery<kMonthNameAbbrevCapacity>(MonthNameAbbrevItem(month));
+}
+
+HostString LOCALEINFO_CALL DateSeparator(HostObject) {
+  return LocaleTextQuery<kSeparatorCapacity>(kLocaleSDate);
+}
+
+HostString LOCALEINFO_CALL DecimalPoint(HostObject) {
+  return LocaleTextQuery<kSeparatorCapacity>(kLocaleSDecimal);
+}
+
+HostString LOCALEINFO_CALL ThousandsSeparator(HostObject) {
+  return LocaleTextQuery<kSeparatorCapacity>(kLocaleSThousand);
+}
+
+// The symbol with a space on the side that faces the amount: placement code
+// '2' puts the symbol before the amount with a space, '3' after it with a
+// space; any other code means no separation. Nil when either query fails.
+HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
+  const BuildStringEntry build = host::StringBuilder();
+  if (!build) return nullptr;
+  char symbol[kCurrencyCapacity] = {};
+  char placement[kCurrencyCapacity] = {};
+  if (platform::GetLocaleInfoA(platform::kLocaleUserDefault, kLocaleSCurrency,
+                               symbol, kCurrencyCapacity) <= 0 ||
+      platform::GetLocaleInfoA(platform::kLocaleUserDefault, kLocaleICurrency,
+                               placement, kCurrencyCapacity) <= 0) {
+    return nullptr;
+  }
+  const int length = BoundedLength(symbol, kCurrencyCapacity);
+  // The symbol, one space and a terminator: 11 bytes at most.
+  char result[kCurrencyCapacity + 1] = {};
+  int at = 0;
+  if (placement[0] == '3') result[at++] = ' ';
+  for (int i = 0; i < length; ++i) result[at++] = symbol[i];
+  if (placement[0] == '2') result[at++] = ' ';
+  return build(result, at);
+}
+
+// A method's address as the record's entry word. A cast, not a function
+// call, so that the table stays constant-initialized data.
+#define ENTRY(method) reinterpret_cast<HostFunction>(&method)
+
+// In the order the host receives them. Some methods without parameters
+// have empty parentheses and some none: the texts are the host's, exactly.
+const MethodRecord kMethods[] = {
+    {ENTRY(ComputerName), nullptr, "ComputerName() as String"},
+    {ENTRY(UserName), nullptr, "UserName(useShortName as Boolean) as String"},
+    {ENTRY(LocationGMTDelta), nullptr, "LocationGMTDelta as Integer"},
+    {ENTRY(LocationDlsFlag), nullptr, "LocationDlsFlag as Boolean"},
+    {ENTRY(LocationLatitude), nullptr, "LocationLatitude as Double"},
+    {ENTRY(LocationLongitude), nullptr, "LocationLongitude as Double"},
+    {ENTRY(IsMetric), nullptr, "IsMetric as Boolean"},
+    {ENTRY(DayName), nullptr, "DayName(dayNumber as Integer) as String"},
+    {ENTRY(DayNameAbbrev), nullptr,
+     "DayNameAbbrev(dayNumber as Integer) as String"},
+    {ENTRY(MonthName), nullptr, "MonthName(monthNumber as Integer) as String"},
+    {ENTRY(MonthNameAbbrev), nullptr,
+     "MonthNameAbbrev(monthNumber as Integer) as String"},
+    {ENTRY(DateSeparator), nullptr, "DateSeparator() as String"},
+    {ENTRY(DecimalPoint), nullptr, "DecimalPoint() as String"},
+    {ENTRY(ThousandsSeparator), nullptr, "ThousandsSeparator() as String"},
+    {ENTRY(CurrencySymbol), nullptr, "CurrencySymbol() as String"},
+};
+
+#undef ENTRY
+
+}  // namespace
+
+const ClassRecord kLocaleInfoClass = {
+    LOCALEINFO_PLUGIN_VERSION,
+    "LocaleInfo",
+    nullptr,  // no super class
+    4,        // per-object data, which no method touches
+    0,
+    nullptr,  // constructor
+    nullptr,  // destructor
+    nullptr,  // properties
+    0,
+    kMethods,
+    sizeof kMethods / sizeof kMethods[0],
+    nullptr,  // events
+    0,
+    nullptr,  // event instances
+    0,
+    nullptr,  // interfaces
+    nullptr,  // bind descriptions
+    0,
+};
+
+}  // namespace localeinfo

@@ -1,0 +1,150 @@
+// The entry call: what the plugin asks the host for, in what order, and the
+// records it hands over.
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/plugin_fixture.h"
+
+namespace {
+
+using hostkit::Event;
+using testing_support::EnteredPlugin;
+
+const std::vector<std::string> kAllNames = {
+    "RegisterPluginVersion", "REALBuildString", "PluginRegisterClass"};
+
+TEST(Entry, AsksForEachHostEntryOnceInOrder) {
+  EnteredPlugin plugin;
+  EXPECT_EQ(plugin.host.names, kAllNames);
+}
+
+TEST(Entry, AnnouncesVersionFiveBeforeAnyRegistration) {
+  EnteredPlugin plugin;
+  const auto& events = plugin.host.events;
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, Event::kLookup);
+  EXPECT_EQ(events[0].name, "RegisterPluginVersion");
+  EXPECT_EQ(events[1].kind, Event::kVersion);
+  EXPECT_EQ(events[1].version, 5);
+  int versions = 0;
+  for (const Event& event : events) versions += event.kind == Event::kVersion;
+  EXPECT_EQ(versions, 1);
+  EXPECT_EQ(plugin.host.Classes().size(), 1u);
+  EXPECT_EQ(events.back().kind, Event::kRegisterClass);
+}
+
+TEST(Entry, HostsLackingEntriesGetEverythingElse) {
+  struct Case {
+    std::set<std::string> leftOut;
+    bool version, strings, globals, klass;
+  };
+  const Case cases[] = {
+      {{"RegisterPluginVersion"}, false, true, false, true},
+      {{"REALBuildString"}, true, false, false, true},
+      {{"PluginRegisterMethod"}, true, true, false, true},
+      {{"PluginRegisterClass"}, true, true, false, false},
+      {{"RegisterPluginVersion", "REALBuildString", "PluginRegisterMethod",
+        "PluginRegisterClass"},
+       false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.leftOut.begin() + " and " +
+                 std::to_string(c.leftOut.size() - 1) + " more left out");
+    EnteredPlugin plugin(c.leftOut);
+    // Every name is still asked for, once, in order.
+    EXPECT_EQ(plugin.host.names, kAllNames);
+    bool announced = false;
+    for (const Event& event : plugin.host.events) {
+      announced |= event.kind == Event::kVersion;
+    }
+    EXPECT_EQ(announced, c.version);
+    EXPECT_EQ(!plugin.host.Globals().empty(), c.globals);
+    EXPECT_EQ(plugin.host.Classes().size(), c.klass ? 1u : 0u);
+    if (c.klass) {
+      plugin.script->items[0x1D] = {"/", {}};
+      const hostkit::Value result = plugin.Call("DateSeparator");
+      EXPECT_EQ(result.string != nullptr, c.strings);
+      EXPECT_EQ(plugin.host.builderCalls(), c.strings ? 1 : 0);
+    }
+  }
+}
+
+TEST(Entry, NullResolverRegistersNothing) {
+  testing_support::FreshSlots slots;
+  REALPluginMain(nullptr);  // must not crash; nothing can be reached
+  SUCCEED();
+}
+
+TEST(ClassRecord, HoldsTheEighteenWords) {
+  EnteredPlugin plugin;
+  ASSERT_EQ(plugin.host.Classes().size(), 1u);
+  const ClassRecord& c = *plugin.host.Classes()[0];
+  EXPECT_EQ(c.version, 5);
+  EXPECT_STREQ(c.name, "LocaleInfo");
+  EXPECT_EQ(c.superName, nullptr);
+  EXPECT_EQ(c.dataSize, 4);
+  EXPECT_EQ(c.reserved, 0);
+  EXPECT_EQ(c.constructor, nullptr);
+  EXPECT_EQ(c.destructor, nullptr);
+  EXPECT_EQ(c.properties, nullptr);
+  EXPECT_EQ(c.propertyCount, 0);
+  EXPECT_NE(c.methods, nullptr);
+  EXPECT_EQ(c.methodCount, 15);
+  EXPECT_EQ(c.events, nullptr);
+  EXPECT_EQ(c.eventCount, 0);
+  EXPECT_EQ(c.eventInstances, nullptr);
+  EXPECT_EQ(c.eventInstanceCount, 0);
+  EXPECT_EQ(c.interfaces, nullptr);
+  EXPECT_EQ(c.bindDescriptions, nullptr);
+  EXPECT_EQ(c.bindDescriptionCount, 0);
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  // As raw words, the way a 32-bit host reads them.
+  uint32_t words[18];
+  static_assert(sizeof words == sizeof c, "eighteen 32-bit words");
+  memcpy(words, &c, sizeof words);
+  const uint32_t expected[18] = {5, 0, 0, 4, 0, 0, 0, 0, 0,
+                                 0, 15, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 18; ++i) {
+    if (i == 1 || i == 9) continue;  // the name and the method table
+    EXPECT_EQ(words[i], expected[i]) << "word " << i + 1;
+  }
+  EXPECT_EQ(words[1], reinterpret_cast<uintptr_t>(c.name));
+  EXPECT_EQ(words[9], reinterpret_cast<uintptr_t>(c.methods));
+#endif
+}
+
+TEST(ClassRecord, DeclaresTheFifteenMethodsExactly) {
+  const char* const kDeclarations[] = {
+      "ComputerName() as String",
+      "UserName(useShortName as Boolean) as String",
+      "LocationGMTDelta as Integer",
+      "LocationDlsFlag as Boolean",
+      "LocationLatitude as Double",
+      "LocationLongitude as Double",
+      "IsMetric as Boolean",
+      "DayName(dayNumber as Integer) as String",
+      "DayNameAbbrev(dayNumber as Integer) as String",
+      "MonthName(monthNumber as Integer) as String",
+      "MonthNameAbbrev(monthNumber as Integer) as String",
+      "DateSeparator() as String",
+      "DecimalPoint() as String",
+      "ThousandsSeparator() as String",
+      "CurrencySymbol() as String",
+  };
+  EnteredPlugin plugin;
+  ASSERT_EQ(plugin.host.Classes().size(), 1u);
+  const ClassRecord& c = *plugin.host.Classes()[0];
+  ASSERT_EQ(c.methodCount, 15);
+  std::set<HostFunction> entries;
+  for (int i = 0; i < 15; ++i) {
+    SCOPED_TRACE(kDeclarations[i]);
+    EXPECT_STREQ(c.methods[i].declaration, kDeclarations[i]);
+    EXPECT_EQ(c.methods[i].setter, nullptr);
+    EXPECT_NE(c.methods[i].entry, nullptr);
+    entries.insert(c.methods[i].entry);
+  }
+  EXPECT_EQ(entries.size(), 15u);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "tests/support/plugin_fixture.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "host/slots.h"
+
+namespace testing_support {
+
+FreshSlots::FreshSlots() { host::gSlots = {}; }
+FreshSlots::~FreshSlots() { host::gSlots = {}; }
+
+EnteredPlugin::EnteredPlugin(std::set<std::string> leftOut)
+    : host(std::move(leftOut)) {
+  REALPluginMain(&hostkit::RecordingHost::Resolve);
+}
+
+const MethodRecord& EnteredPlugin::Method(const std::string& name) const {
+  for (const ClassRecord* c : host.Classes()) {
+    for (int i = 0; i < c->methodCount; ++i) {
+      hostkit::Signature signature;
+      if (hostkit::ParseDeclaration(c->methods[i].declaration, &signature) &&
+          signature.name == name) {
+        return c->methods[i];
+      }
+    }
+  }
+  fprintf(stderr, "no method %s registered\n", name.c_str());
+  abort();
+}
+
+hostkit::Value EnteredPlugin::Call(const std::string& name,
+                                   std::vector<hostkit::Value> arguments) {
+  return hostkit::CallEntry(Method(name), true, arguments);
+}
+
+std::string EnteredPlugin::Text(const hostkit::Value& value) const {
+  return host.Text(value.string);
+}
+
+hostkit::Value Integer(HostInteger value) {
+  hostkit::Value v{hostkit::Value::kInteger};
+  v.integer = value;
+  return v;
+}
+
+hostkit::Value Boolean(bool value) {
+  hostkit::Value v{hostkit::Value::kBoolean};
+  v.boolean = value ? 1 : 0;
+  return v;
+}
+
+hostkit::Value Double(double value) {
+  hostkit::Value v{hostkit::Value::kDouble};
+  v.number = value;
+  return v;
+}
+
+std::vector<platform::fake::Call> CallsOf(platform::fake::Op op) {
+  std::vector<platform::fake::Call> calls;
+  for (const auto& call : platform::fake::Calls()) {
+    if (call.op == op) calls.push_back(call);
+  }
+  return calls;
+}
+
+}  // namespace testing_support
