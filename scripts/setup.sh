@@ -1,0 +1,42 @@
+# Sourced by the project's commands: makes sure this Debian 12 machine has
+# what building and testing need, installing it with apt-get when run as
+# root and otherwise printing the exact command to run.
+
+# Debian packages still missing, one word each.
+localeinfo_missing_packages() {
+  command -v cmake >/dev/null || echo cmake
+  command -v ninja >/dev/null || echo ninja-build
+  command -v g++ >/dev/null || echo g++
+  command -v objdump >/dev/null || echo binutils
+  [ -f /usr/src/googletest/CMakeLists.txt ] || echo googletest
+  command -v i686-w64-mingw32-g++-posix >/dev/null || echo g++-mingw-w64-i686
+  command -v wine >/dev/null || echo wine
+  dpkg -s wine32:i386 >/dev/null 2>&1 || echo wine32:i386
+  # The end-to-end tests run in German, French, Japanese and U.S. locales.
+  locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || echo locales-all
+}
+
+localeinfo_setup() {
+  local missing
+  missing=$(localeinfo_missing_packages | tr '\n' ' ')
+  [ -n "${missing// /}" ] || return 0
+  local steps=()
+  case " $missing " in
+    *:i386*) dpkg --print-foreign-architectures | grep -qx i386 ||
+               steps+=("dpkg --add-architecture i386") ;;
+  esac
+  steps+=("apt-get update")
+  steps+=("DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing")
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These packages are missing: $missing" >&2
+    echo "Install them as root with:" >&2
+    local step
+    for step in "${steps[@]}"; do echo "  sudo sh -c '$step'" >&2; done
+    return 1
+  fi
+  echo "Installing: $missing" >&2
+  local step
+  for step in "${steps[@]}"; do
+    sh -c "$step" >&2 || { echo "failed: $step" >&2; return 1; }
+  done
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds every preset and runs every test: the unit tests natively and under
+# Wine, the end-to-end tests of the built DLL, and the DLL image checks.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+. scripts/setup.sh
+localeinfo_setup || exit 1
+
+status=0
+for preset in native win32; do
+  echo "== $preset" >&2
+  if ! cmake --preset "$preset" >/dev/null ||
+     ! cmake --build --preset "$preset"; then
+    echo "== $preset: build failed" >&2
+    status=1
+    continue
+  fi
+  ctest --preset "$preset" || status=1
+done
+exit $status
