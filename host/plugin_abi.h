@@ -75,23 +75,23 @@ typedef void(LOCALEINFO_CALL* RegisterClassEntry)(
 // integers; on 32-bit builds that is eighteen 32-bit words. Static, never
 // modified, valid for the life of the process.
 typedef struct ClassRecord {
-  HostInteger version;             // 1: plugin-interface version
-  const char* name;                // 2: class name
-  const char* superName;           // 3: super class name, null for none
-  HostInteger dataSize;            // 4: bytes the host keeps per object
-  HostInteger reserved;            // 5: the host's; 0
-  HostFunction constructor;        // 6: null for none
-  HostFunction destructor;         // 7: null for none
-  const void* properties;          // 8: property table
-  HostInteger propertyCount;       // 9
-  const MethodRecord* methods;     // 10: method table
-  HostInteger methodCount;         // 11
-  const void* events;              // 12: event table
-  HostInteger eventCount;          // 13
-  const void* eventInstances;      // 14: event-instance table
-  HostInteger eventInstanceCount;  // 15
-  const char* interfaces;          // 16: interface list text
-  const void* bindDescriptions;    // 17: bind-description table
+  HostInteger version;               // 1: plugin-interface version
+  const char* name;                  // 2: class name
+  const char* superName;             // 3: super class name, null for none
+  HostInteger dataSize;              // 4: bytes the host keeps per object
+  HostInteger reserved;              // 5: the host's; 0
+  HostFunction constructor;          // 6: null for none
+  HostFunction destructor;           // 7: null for none
+  const void* properties;            // 8: property table
+  HostInteger propertyCount;         // 9
+  const MethodRecord* methods;       // 10: method table
+  HostInteger methodCount;           // 11
+  const void* events;                // 12: event table
+  HostInteger eventCount;            // 13
+  const void* eventInstances;        // 14: event-instance table
+  HostInteger eventInstanceCount;    // 15
+  const char* interfaces;            // 16: interface list text
+  const void* bindDescriptions;      // 17: bind-description table
   HostInteger bindDescriptionCount;  // 18
 } ClassRecord;
 
@@ -104,6 +104,13 @@ LOCALEINFO_EXPORT void LOCALEINFO_CALL REALPluginMain(HostResolver resolver);
 #endif
 
 #define LOCALEINFO_PLUGIN_VERSION 5
+
+#ifdef __cplusplus
+// A function's address as a record's entry word. A cast in the initializer,
+// not a function call, so that record tables stay constant-initialized data
+// and nothing runs at load to fill them.
+#define LOCALEINFO_ENTRY(function) reinterpret_cast<HostFunction>(&function)
+#endif
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 #ifdef __cplusplus

@@ -23,8 +23,8 @@ int BoundedLength(const char* text, int capacity) {
 
 // Asks for one locale item of the user's default locale and builds the host
 // string from its text; the builder copies the bytes before it returns, so
-// they may live on this stack. A failed query, or a host without a string builder,
-// gives the nil string.
+// they may live on this stack. A failed query, or a host without a string
+// builder, gives the nil string.
 template <int Capacity>
 HostString LocaleTextQuery(LCTYPE item) {
   const BuildStringEntry build = host::StringBuilder();
@@ -162,33 +162,33 @@ HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
   return build(result, at);
 }
 
-// A method's address as the record's entry word. A cast, not a function
-// call, so that the table stays constant-initialized data.
-#define ENTRY(method) reinterpret_cast<HostFunction>(&method)
-
 // In the order the host receives them. Some methods without parameters
 // have empty parentheses and some none: the texts are the host's, exactly.
 const MethodRecord kMethods[] = {
-    {ENTRY(ComputerName), nullptr, "ComputerName() as String"},
-    {ENTRY(UserName), nullptr, "UserName(useShortName as Boolean) as String"},
-    {ENTRY(LocationGMTDelta), nullptr, "LocationGMTDelta as Integer"},
-    {ENTRY(LocationDlsFlag), nullptr, "LocationDlsFlag as Boolean"},
-    {ENTRY(LocationLatitude), nullptr, "LocationLatitude as Double"},
-    {ENTRY(LocationLongitude), nullptr, "LocationLongitude as Double"},
-    {ENTRY(IsMetric), nullptr, "IsMetric as Boolean"},
-    {ENTRY(DayName), nullptr, "DayName(dayNumber as Integer) as String"},
-    {ENTRY(DayNameAbbrev), nullptr,
+    {LOCALEINFO_ENTRY(ComputerName), nullptr, "ComputerName() as String"},
+    {LOCALEINFO_ENTRY(UserName), nullptr,
+     "UserName(useShortName as Boolean) as String"},
+    {LOCALEINFO_ENTRY(LocationGMTDelta), nullptr,
+     "LocationGMTDelta as Integer"},
+    {LOCALEINFO_ENTRY(LocationDlsFlag), nullptr, "LocationDlsFlag as Boolean"},
+    {LOCALEINFO_ENTRY(LocationLatitude), nullptr, "LocationLatitude as Double"},
+    {LOCALEINFO_ENTRY(LocationLongitude), nullptr,
+     "LocationLongitude as Double"},
+    {LOCALEINFO_ENTRY(IsMetric), nullptr, "IsMetric as Boolean"},
+    {LOCALEINFO_ENTRY(DayName), nullptr,
+     "DayName(dayNumber as Integer) as String"},
+    {LOCALEINFO_ENTRY(DayNameAbbrev), nullptr,
      "DayNameAbbrev(dayNumber as Integer) as String"},
-    {ENTRY(MonthName), nullptr, "MonthName(monthNumber as Integer) as String"},
-    {ENTRY(MonthNameAbbrev), nullptr,
+    {LOCALEINFO_ENTRY(MonthName), nullptr,
+     "MonthName(monthNumber as Integer) as String"},
+    {LOCALEINFO_ENTRY(MonthNameAbbrev), nullptr,
      "MonthNameAbbrev(monthNumber as Integer) as String"},
-    {ENTRY(DateSeparator), nullptr, "DateSeparator() as String"},
-    {ENTRY(DecimalPoint), nullptr, "DecimalPoint() as String"},
-    {ENTRY(ThousandsSeparator), nullptr, "ThousandsSeparator() as String"},
-    {ENTRY(CurrencySymbol), nullptr, "CurrencySymbol() as String"},
+    {LOCALEINFO_ENTRY(DateSeparator), nullptr, "DateSeparator() as String"},
+    {LOCALEINFO_ENTRY(DecimalPoint), nullptr, "DecimalPoint() as String"},
+    {LOCALEINFO_ENTRY(ThousandsSeparator), nullptr,
+     "ThousandsSeparator() as String"},
+    {LOCALEINFO_ENTRY(CurrencySymbol), nullptr, "CurrencySymbol() as String"},
 };
-
-#undef ENTRY
 
 }  // namespace
 

@@ -11,11 +11,11 @@ namespace localeinfo {
 
 using platform::LCTYPE;
 
-constexpr LCTYPE kLocaleIMeasure = 0x0D;    // "0" metric, "1" U.S.
+constexpr LCTYPE kLocaleIMeasure = 0x0D;  // "0" metric, "1" U.S.
 constexpr LCTYPE kLocaleSDecimal = 0x0E;
 constexpr LCTYPE kLocaleSThousand = 0x0F;
 constexpr LCTYPE kLocaleSCurrency = 0x14;
-constexpr LCTYPE kLocaleICurrency = 0x1B;   // currency placement code
+constexpr LCTYPE kLocaleICurrency = 0x1B;  // currency placement code
 constexpr LCTYPE kLocaleSDate = 0x1D;
 constexpr LCTYPE kLocaleSDayName7 = 0x30;        // Sunday; 1 is Monday (0x2A)
 constexpr LCTYPE kLocaleSAbbrevDayName7 = 0x37;  // Sunday; 1 is Monday (0x31)

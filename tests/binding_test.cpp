@@ -1,8 +1,7 @@
 // The entry call: what the plugin asks the host for, in what order, and the
 // records it hands over.
-#include <string.h>
-
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include "tests/support/plugin_fixture.h"
 
@@ -12,7 +11,8 @@ using hostkit::Event;
 using testing_support::EnteredPlugin;
 
 const std::vector<std::string> kAllNames = {
-    "RegisterPluginVersion", "REALBuildString", "PluginRegisterClass"};
+    "RegisterPluginVersion", "REALBuildString", "PluginRegisterMethod",
+    "PluginRegisterClass"};
 
 TEST(Entry, AsksForEachHostEntryOnceInOrder) {
   EnteredPlugin plugin;
@@ -31,7 +31,26 @@ TEST(Entry, AnnouncesVersionFiveBeforeAnyRegistration) {
   for (const Event& event : events) versions += event.kind == Event::kVersion;
   EXPECT_EQ(versions, 1);
   EXPECT_EQ(plugin.host.Classes().size(), 1u);
-  EXPECT_EQ(events.back().kind, Event::kRegisterClass);
+  EXPECT_EQ(plugin.host.Globals().size(), 7u);
+}
+
+TEST(Entry, RegistersTheGlobalFunctionsBeforeTheClass) {
+  EnteredPlugin plugin;
+  std::vector<Event::Kind> registrations;
+  for (const Event& event : plugin.host.events) {
+    if (event.kind == Event::kRegisterMethod ||
+        event.kind == Event::kRegisterClass) {
+      registrations.push_back(event.kind);
+    }
+  }
+  std::vector<Event::Kind> expected(7, Event::kRegisterMethod);
+  expected.push_back(Event::kRegisterClass);
+  EXPECT_EQ(registrations, expected);
+  // The cached "PluginRegisterMethod" is looked up before the first
+  // registration and reused for the other six.
+  EXPECT_EQ(plugin.host.events[3].kind, Event::kLookup);
+  EXPECT_EQ(plugin.host.events[3].name, "PluginRegisterMethod");
+  EXPECT_EQ(plugin.host.events[4].kind, Event::kRegisterMethod);
 }
 
 TEST(Entry, HostsLackingEntriesGetEverythingElse) {
@@ -40,26 +59,37 @@ TEST(Entry, HostsLackingEntriesGetEverythingElse) {
     bool version, strings, globals, klass;
   };
   const Case cases[] = {
-      {{"RegisterPluginVersion"}, false, true, false, true},
-      {{"REALBuildString"}, true, false, false, true},
+      {{"RegisterPluginVersion"}, false, true, true, true},
+      {{"REALBuildString"}, true, false, true, true},
       {{"PluginRegisterMethod"}, true, true, false, true},
-      {{"PluginRegisterClass"}, true, true, false, false},
+      {{"PluginRegisterClass"}, true, true, true, false},
       {{"RegisterPluginVersion", "REALBuildString", "PluginRegisterMethod",
         "PluginRegisterClass"},
-       false, false, false, false},
+       false,
+       false,
+       false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.leftOut.begin() + " and " +
                  std::to_string(c.leftOut.size() - 1) + " more left out");
     EnteredPlugin plugin(c.leftOut);
-    // Every name is still asked for, once, in order.
-    EXPECT_EQ(plugin.host.names, kAllNames);
+    // Every name is still asked for in order; a registration entry the host
+    // lacks is asked for again at each registration that needs it.
+    std::vector<std::string> names = {"RegisterPluginVersion",
+                                      "REALBuildString"};
+    const int methodLookups = c.leftOut.count("PluginRegisterMethod") ? 7 : 1;
+    for (int i = 0; i < methodLookups; ++i) {
+      names.push_back("PluginRegisterMethod");
+    }
+    names.push_back("PluginRegisterClass");
+    EXPECT_EQ(plugin.host.names, names);
     bool announced = false;
     for (const Event& event : plugin.host.events) {
       announced |= event.kind == Event::kVersion;
     }
     EXPECT_EQ(announced, c.version);
-    EXPECT_EQ(!plugin.host.Globals().empty(), c.globals);
+    EXPECT_EQ(plugin.host.Globals().size(), c.globals ? 7u : 0u);
     EXPECT_EQ(plugin.host.Classes().size(), c.klass ? 1u : 0u);
     if (c.klass) {
       plugin.script->items[0x1D] = {"/", {}};
@@ -103,7 +133,7 @@ TEST(ClassRecord, HoldsTheEighteenWords) {
   uint32_t words[18];
   static_assert(sizeof words == sizeof c, "eighteen 32-bit words");
   memcpy(words, &c, sizeof words);
-  const uint32_t expected[18] = {5, 0, 0, 4, 0, 0, 0, 0, 0,
+  const uint32_t expected[18] = {5, 0,  0, 4, 0, 0, 0, 0, 0,
                                  0, 15, 0, 0, 0, 0, 0, 0, 0};
   for (int i = 0; i < 18; ++i) {
     if (i == 1 || i == 9) continue;  // the name and the method table

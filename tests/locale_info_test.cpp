@@ -1,9 +1,8 @@
 // The fifteen LocaleInfo methods over the fake platform: which items they ask
 // for with what capacity, what they make of any answer, and their failures.
+#include <gtest/gtest.h>
 #include <math.h>
 #include <stdint.h>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/plugin_fixture.h"
 
@@ -78,8 +77,7 @@ TEST(LocaleText, AsksForTheItemAndCapacityOfEachArgument) {
     EnteredPlugin plugin;
     AnswerEveryItem(*plugin.script);
     hostkit::Signature signature;
-    hostkit::ParseDeclaration(plugin.Method(c.method).declaration,
-                              &signature);
+    hostkit::ParseDeclaration(plugin.Method(c.method).declaration, &signature);
     std::vector<hostkit::Value> arguments;
     if (!signature.parameters.empty()) arguments.push_back(Integer(c.argument));
     const hostkit::Value result = plugin.Call(c.method, arguments);
@@ -142,11 +140,11 @@ TEST(LocaleText, NeverReadsPastTheBufferWhateverThePlatformWrote) {
     std::string expected;
   };
   const Case cases[] = {
-      {"a full buffer, no terminator", {std::string(40, 'x'), 30},
+      {"a full buffer, no terminator",
+       {std::string(40, 'x'), 30},
        std::string(29, 'x')},
       {"a count larger than the capacity", {"Sunday", 1000}, "Sunday"},
-      {"four raw bytes of a number", {std::string("\x03\0\0\0", 4), 4},
-       "\x03"},
+      {"four raw bytes of a number", {std::string("\x03\0\0\0", 4), 4}, "\x03"},
       {"binary bytes after a NUL", {std::string("ab\0\xff\xfe", 5), 5}, "ab"},
       {"bytes outside ASCII", {"\xe9t\xe9", {}}, "\xe9t\xe9"},
   };
@@ -166,8 +164,8 @@ TEST(LocaleText, NoStringBuilderGivesNilFromEveryStringMethod) {
   const ClassRecord& c = *plugin.host.Classes().at(0);
   for (int i = 0; i < c.methodCount; ++i) {
     hostkit::Signature signature;
-    ASSERT_TRUE(hostkit::ParseDeclaration(c.methods[i].declaration,
-                                          &signature));
+    ASSERT_TRUE(
+        hostkit::ParseDeclaration(c.methods[i].declaration, &signature));
     if (signature.result != hostkit::Value::kString) continue;
     SCOPED_TRACE(signature.name);
     std::vector<hostkit::Value> arguments;
@@ -193,8 +191,8 @@ TEST(CurrencySymbol, PutsTheSpaceOnTheSideFacingTheAmount) {
       {"$", "2", "$ "},
       {"$", "3", " $"},
       {"EUR", "3", " EUR"},
-      {"\x80", "3", " \x80"},           // the euro sign in code page 1252
-      {"$", "21", "$ "},                // only the first character counts
+      {"\x80", "3", " \x80"},  // the euro sign in code page 1252
+      {"$", "21", "$ "},       // only the first character counts
       {"$", "9", "$"},
       {"$", "", "$"},
       {"", "2", " "},
@@ -245,9 +243,7 @@ TEST(IsMetric, ReadsTheMeasurementOfTheUserLocale) {
     bool metric;
   };
   const Case cases[] = {
-      {{"0", {}}, true},
-      {{"1", {}}, false},
-      {{"", {}}, false},
+      {{"0", {}}, true},   {{"1", {}}, false}, {{"", {}}, false},
       {{"00", {}}, false},  // does not fit the 2-byte buffer: fails
       {{"0", 0}, false},    // the query failed
   };
@@ -284,8 +280,8 @@ struct NameCase {
   bool whole;  // false: the name does not fit and the result is nil
 };
 
-const NameCase kNameCases[] = {
-    {0, true}, {1, true}, {48, true}, {49, true}, {50, false}, {60, false}};
+const NameCase kNameCases[] = {{0, true},  {1, true},   {48, true},
+                               {49, true}, {50, false}, {60, false}};
 
 std::string NameOfLength(size_t length) {
   std::string name;

@@ -19,8 +19,8 @@ void Log(Op op, LCID locale = 0, LCTYPE item = 0, int capacity = 0) {
 }
 
 void WriteRaw(const std::string& bytes, char* buffer, size_t capacity) {
-  memcpy(buffer, bytes.data(), bytes.size() < capacity ? bytes.size()
-                                                          : capacity);
+  memcpy(buffer, bytes.data(),
+         bytes.size() < capacity ? bytes.size() : capacity);
 }
 
 // Writes name and its NUL when they fit in *size, then sets *size to the

@@ -54,9 +54,9 @@ enum class Op {
 
 struct Call {
   Op op;
-  LCID locale;    // GetLocaleInfoA only
-  LCTYPE item;    // GetLocaleInfoA only
-  int capacity;   // GetLocaleInfoA and the names (the size passed in)
+  LCID locale;   // GetLocaleInfoA only
+  LCTYPE item;   // GetLocaleInfoA only
+  int capacity;  // GetLocaleInfoA and the names (the size passed in)
 };
 
 Script& CurrentScript();

@@ -2,9 +2,8 @@
 // own, converting only between the Win32 typedefs and ours.
 #include "platform/platform.h"
 
-#include <windows.h>
-
 #include <string.h>
+#include <windows.h>
 
 static_assert(sizeof(::TIME_ZONE_INFORMATION) ==
                   sizeof(platform::TimeZoneInformation),

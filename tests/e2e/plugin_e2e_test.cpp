@@ -2,13 +2,12 @@
 // platform calls made directly in this process. Run under several locales
 // and time zones; the environment says which ones the run expects, so a
 // run that silently fell back to a default locale fails.
+#include <gtest/gtest.h>
 #include <stdint.h>
 #include <stdlib.h>
 
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
@@ -107,6 +106,46 @@ class LoadedPlugin : public testing::Test {
   const ClassRecord* klass_ = nullptr;
 };
 
+TEST_F(LoadedPlugin, RegistersTheGlobalFunctionsThenTheClass) {
+  const std::vector<std::string> names = {
+      "RegisterPluginVersion", "REALBuildString", "PluginRegisterMethod",
+      "PluginRegisterClass"};
+  EXPECT_EQ(host_.names, names);
+  ASSERT_GE(host_.events.size(), 2u);
+  EXPECT_EQ(host_.events[1].kind, hostkit::Event::kVersion);
+  EXPECT_EQ(host_.events[1].version, 5);
+  EXPECT_EQ(host_.events.back().kind, hostkit::Event::kRegisterClass);
+  const char* const kDeclarations[] = {
+      "GetLabelString(labelNumber as Integer) as String",
+      "GetLabelColor(labelNumber as Integer) as Color",
+      "GetDateTime as Integer",
+      "IUDateString(rawSecs as Double,format as Integer) as String",
+      "IUTimeString(rawSecs as Double,format as Integer) as String",
+      "GetScriptVariable(script as Integer,verb as Integer) as Integer",
+      "GetSystemEncoding as Integer",
+  };
+  const auto globals = host_.Globals();
+  ASSERT_EQ(globals.size(), 7u);
+  for (size_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(kDeclarations[i]);
+    EXPECT_STREQ(globals[i]->declaration, kDeclarations[i]);
+    hostkit::Signature signature;
+    ASSERT_TRUE(hostkit::ParseDeclaration(globals[i]->declaration, &signature));
+    std::vector<Value> arguments;
+    for (Value::Type type : signature.parameters) {
+      Value argument{type};
+      argument.integer = -123456;
+      argument.number = 1e18;
+      arguments.push_back(argument);
+    }
+    const Value value = hostkit::CallEntry(*globals[i], false, arguments);
+    EXPECT_EQ(value.string, nullptr);
+    EXPECT_EQ(value.integer, 0);
+    EXPECT_EQ(value.color, 0u);
+  }
+  EXPECT_EQ(host_.builderCalls(), 0);
+}
+
 TEST_F(LoadedPlugin, RunsInTheLocaleAndZoneThisRunAskedFor) {
   if (const char* lcid = getenv("LOCALEINFO_EXPECT_LCID")) {
     EXPECT_EQ(direct::GetUserDefaultLCID(), strtoul(lcid, nullptr, 0));
@@ -126,28 +165,50 @@ TEST_F(LoadedPlugin, LocaleTextsMatchTheDirectQueries) {
     int capacity;
   };
   const Case cases[] = {
-      {"DayName", 1, 48, 30},          {"DayName", 2, 42, 30},
-      {"DayName", 3, 43, 30},          {"DayName", 4, 44, 30},
-      {"DayName", 5, 45, 30},          {"DayName", 6, 46, 30},
-      {"DayName", 7, 47, 30},          {"DayName", 8, 48, 30},
-      {"DayName", 0, 40, 30},          {"DayName", INT32_MIN, 0x80000028u, 30},
-      {"DayNameAbbrev", 1, 55, 10},    {"DayNameAbbrev", 2, 49, 10},
-      {"DayNameAbbrev", 7, 54, 10},    {"DayNameAbbrev", -1, 46, 10},
-      {"MonthName", 1, 56, 30},        {"MonthName", 2, 57, 30},
-      {"MonthName", 3, 58, 30},        {"MonthName", 4, 59, 30},
-      {"MonthName", 5, 60, 30},        {"MonthName", 6, 61, 30},
-      {"MonthName", 7, 62, 30},        {"MonthName", 8, 63, 30},
-      {"MonthName", 9, 64, 30},        {"MonthName", 10, 65, 30},
-      {"MonthName", 11, 66, 30},       {"MonthName", 12, 67, 30},
-      {"MonthName", 13, 4110, 30},     {"MonthName", INT32_MAX, 4110, 30},
-      {"MonthName", 0, 55, 30},        {"MonthNameAbbrev", 1, 68, 10},
-      {"MonthNameAbbrev", 2, 69, 10},  {"MonthNameAbbrev", 3, 70, 10},
-      {"MonthNameAbbrev", 4, 71, 10},  {"MonthNameAbbrev", 5, 72, 10},
-      {"MonthNameAbbrev", 6, 73, 10},  {"MonthNameAbbrev", 7, 74, 10},
-      {"MonthNameAbbrev", 8, 75, 10},  {"MonthNameAbbrev", 9, 76, 10},
-      {"MonthNameAbbrev", 10, 77, 10}, {"MonthNameAbbrev", 11, 78, 10},
-      {"MonthNameAbbrev", 12, 79, 10}, {"MonthNameAbbrev", 13, 4111, 10},
-      {"DateSeparator", 0, 29, 10},    {"DecimalPoint", 0, 14, 10},
+      {"DayName", 1, 48, 30},
+      {"DayName", 2, 42, 30},
+      {"DayName", 3, 43, 30},
+      {"DayName", 4, 44, 30},
+      {"DayName", 5, 45, 30},
+      {"DayName", 6, 46, 30},
+      {"DayName", 7, 47, 30},
+      {"DayName", 8, 48, 30},
+      {"DayName", 0, 40, 30},
+      {"DayName", INT32_MIN, 0x80000028u, 30},
+      {"DayNameAbbrev", 1, 55, 10},
+      {"DayNameAbbrev", 2, 49, 10},
+      {"DayNameAbbrev", 7, 54, 10},
+      {"DayNameAbbrev", -1, 46, 10},
+      {"MonthName", 1, 56, 30},
+      {"MonthName", 2, 57, 30},
+      {"MonthName", 3, 58, 30},
+      {"MonthName", 4, 59, 30},
+      {"MonthName", 5, 60, 30},
+      {"MonthName", 6, 61, 30},
+      {"MonthName", 7, 62, 30},
+      {"MonthName", 8, 63, 30},
+      {"MonthName", 9, 64, 30},
+      {"MonthName", 10, 65, 30},
+      {"MonthName", 11, 66, 30},
+      {"MonthName", 12, 67, 30},
+      {"MonthName", 13, 4110, 30},
+      {"MonthName", INT32_MAX, 4110, 30},
+      {"MonthName", 0, 55, 30},
+      {"MonthNameAbbrev", 1, 68, 10},
+      {"MonthNameAbbrev", 2, 69, 10},
+      {"MonthNameAbbrev", 3, 70, 10},
+      {"MonthNameAbbrev", 4, 71, 10},
+      {"MonthNameAbbrev", 5, 72, 10},
+      {"MonthNameAbbrev", 6, 73, 10},
+      {"MonthNameAbbrev", 7, 74, 10},
+      {"MonthNameAbbrev", 8, 75, 10},
+      {"MonthNameAbbrev", 9, 76, 10},
+      {"MonthNameAbbrev", 10, 77, 10},
+      {"MonthNameAbbrev", 11, 78, 10},
+      {"MonthNameAbbrev", 12, 79, 10},
+      {"MonthNameAbbrev", 13, 4111, 10},
+      {"DateSeparator", 0, 29, 10},
+      {"DecimalPoint", 0, 14, 10},
       {"ThousandsSeparator", 0, 15, 10},
   };
   for (const Case& c : cases) {
@@ -163,7 +224,8 @@ TEST_F(LoadedPlugin, LocaleTextsMatchTheDirectQueries) {
   }
   // The twelve months are all there in every locale tested.
   for (HostInteger month = 1; month <= 12; ++month) {
-    EXPECT_FALSE(Text(Call("MonthName", {Integer(month)})).value_or("").empty());
+    EXPECT_FALSE(
+        Text(Call("MonthName", {Integer(month)})).value_or("").empty());
   }
 }
 

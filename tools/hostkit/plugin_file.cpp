@@ -17,8 +17,8 @@ bool PluginFile::Open(const std::string& path, std::string* error) {
   Close();
   HMODULE module = LoadLibraryA(path.c_str());
   if (!module) {
-    *error = "cannot load " + path + ": error " +
-             std::to_string(GetLastError());
+    *error =
+        "cannot load " + path + ": error " + std::to_string(GetLastError());
     return false;
   }
   module_ = module;

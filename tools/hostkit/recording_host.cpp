@@ -103,8 +103,10 @@ bool ParseType(const std::string& text, Value::Type* type) {
   static const struct {
     const char* name;
     Value::Type type;
-  } kTypes[] = {{"String", Value::kString},   {"Integer", Value::kInteger},
-                {"Boolean", Value::kBoolean}, {"Double", Value::kDouble},
+  } kTypes[] = {{"String", Value::kString},
+                {"Integer", Value::kInteger},
+                {"Boolean", Value::kBoolean},
+                {"Double", Value::kDouble},
                 {"Color", Value::kColor}};
   for (const auto& known : kTypes) {
     if (text == known.name) {
@@ -160,8 +162,7 @@ Result Invoke(HostFunction entry, Arguments... arguments) {
 // The result of the entry called with the given leading arguments, read as
 // the declared result type.
 template <typename... Arguments>
-Value CallWith(HostFunction entry, Value::Type result,
-               Arguments... arguments) {
+Value CallWith(HostFunction entry, Value::Type result, Arguments... arguments) {
   Value value{result};
   switch (result) {
     case Value::kString:

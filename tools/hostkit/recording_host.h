@@ -16,9 +16,9 @@ namespace hostkit {
 // What the plugin did to the host, in the order it did it.
 struct Event {
   enum Kind { kLookup, kVersion, kRegisterMethod, kRegisterClass } kind;
-  std::string name;                    // kLookup: the name asked for
-  HostInteger version = 0;             // kVersion
-  const MethodRecord* method = nullptr;  // kRegisterMethod
+  std::string name;                          // kLookup: the name asked for
+  HostInteger version = 0;                   // kVersion
+  const MethodRecord* method = nullptr;      // kRegisterMethod
   const ClassRecord* classRecord = nullptr;  // kRegisterClass
 };
 
@@ -35,8 +35,8 @@ class RecordingHost {
   static HostFunction LOCALEINFO_CALL Resolve(const char* name);
 
   std::vector<Event> events;
-  std::vector<std::string> names;           // every lookup, in order
-  std::vector<std::string> builtStrings;    // each builder call's bytes
+  std::vector<std::string> names;         // every lookup, in order
+  std::vector<std::string> builtStrings;  // each builder call's bytes
   const std::set<std::string> leftOut;
 
   std::vector<const MethodRecord*> Globals() const;

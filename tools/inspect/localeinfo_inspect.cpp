@@ -148,10 +148,11 @@ int main(int argc, char** argv) {
       printf("  global function: %s\n", event.method->declaration);
     } else if (event.kind == hostkit::Event::kRegisterClass) {
       const ClassRecord& c = *event.classRecord;
-      printf("  class %s: version %d, super class %s, %d bytes per object, "
-             "%d methods, %d properties, %d events\n",
-             OrNone(c.name), c.version, OrNone(c.superName), c.dataSize,
-             c.methodCount, c.propertyCount, c.eventCount);
+      printf(
+          "  class %s: version %d, super class %s, %d bytes per object, "
+          "%d methods, %d properties, %d events\n",
+          OrNone(c.name), c.version, OrNone(c.superName), c.dataSize,
+          c.methodCount, c.propertyCount, c.eventCount);
       for (int i = 0; i < c.methodCount; ++i) {
         printf("    %2d. %s\n", i + 1, c.methods[i].declaration);
       }
