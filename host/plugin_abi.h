@@ -123,4 +123,10 @@ static_assert(offsetof(ClassRecord, bindDescriptionCount) == 68,
 _Static_assert(sizeof(MethodRecord) == 12, "MethodRecord is three words");
 _Static_assert(sizeof(ClassRecord) == 72, "ClassRecord is eighteen words");
 #endif
+#elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu && defined(__cplusplus)
+// Address words pointer-wide, integer words 32-bit with their natural
+// alignment.
+static_assert(sizeof(MethodRecord) == 24, "MethodRecord is three addresses");
+static_assert(sizeof(ClassRecord) == 136, "ClassRecord with 64-bit addresses");
+static_assert(offsetof(ClassRecord, methods) == 64, "method table");
 #endif

@@ -150,6 +150,9 @@ TEST_F(LoadedPlugin, RunsInTheLocaleAndZoneThisRunAskedFor) {
   if (const char* lcid = getenv("LOCALEINFO_EXPECT_LCID")) {
     EXPECT_EQ(direct::GetUserDefaultLCID(), strtoul(lcid, nullptr, 0));
   }
+  if (const char* monday = getenv("LOCALEINFO_EXPECT_MONDAY")) {
+    EXPECT_EQ(direct::Text(direct::kUserDefault, 42, 30), std::string(monday));
+  }
   if (const char* bias = getenv("LOCALEINFO_EXPECT_BIAS")) {
     direct::Zone zone = {};
     ASSERT_NE(direct::GetZone(&zone), 0xFFFFFFFFu);
