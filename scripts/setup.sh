@@ -10,9 +10,15 @@ localeinfo_missing_packages() {
   command -v objdump >/dev/null || echo binutils
   [ -f /usr/src/googletest/CMakeLists.txt ] || echo googletest
   command -v i686-w64-mingw32-g++-posix >/dev/null || echo g++-mingw-w64-i686
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+    echo g++-mingw-w64-x86-64
   command -v wine >/dev/null || echo wine
+  dpkg -s wine64 >/dev/null 2>&1 || echo wine64
   dpkg -s wine32:i386 >/dev/null 2>&1 || echo wine32:i386
-  # The end-to-end tests run in German, French, Japanese and U.S. locales.
+  # Time zones for the tests' TZ settings, the C library's and Wine's.
+  [ -f /usr/share/zoneinfo/Australia/Lord_Howe ] || echo tzdata
+  # The tests run in many installed locales (German, French, Japanese,
+  # Russian, Arabic, ...).
   locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || echo locales-all
 }
 

@@ -10,6 +10,7 @@
 #include <errno.h>
 #include <langinfo.h>
 #include <limits.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <string.h>
 #include <unistd.h>
@@ -111,16 +112,25 @@ struct Output {
   }
 };
 
+// The two locales GetLocaleInfoA serves: made on first use (never at load),
+// once, whichever thread comes first, and kept for the life of the process.
+pthread_once_t gLocalesMade = PTHREAD_ONCE_INIT;
+locale_t gUserLocale = nullptr;
+locale_t gSystemLocale = nullptr;
+
+void MakeLocales() {
+  gUserLocale = NewEnvironmentLocale();
+  gSystemLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+}
+
 locale_t UserLocale() {
-  // Made on first use (never at load), once, thread-safely; kept for the
-  // life of the process.
-  static const locale_t locale = NewEnvironmentLocale();
-  return locale;
+  pthread_once(&gLocalesMade, MakeLocales);
+  return gUserLocale;
 }
 
 locale_t SystemLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return locale;
+  pthread_once(&gLocalesMade, MakeLocales);
+  return gSystemLocale;
 }
 
 BOOL CopyName(const char* name, bool countsTerminator, char* buffer,

@@ -4,6 +4,10 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #endif
 
 namespace hostkit {
@@ -41,7 +45,25 @@ std::string AnsiToUtf8(const std::string& bytes) {
   return utf8;
 }
 #else
-std::string AnsiToUtf8(const std::string& bytes) { return bytes; }
+// The plugin's text is in the codeset of the environment's locale.
+std::string AnsiToUtf8(const std::string& bytes) {
+  const locale_t environment = newlocale(LC_CTYPE_MASK, "", nullptr);
+  const std::string codeset =
+      environment ? nl_langinfo_l(CODESET, environment) : "ANSI_X3.4-1968";
+  if (environment) freelocale(environment);
+  const iconv_t converter = iconv_open("UTF-8", codeset.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return bytes;
+  std::string in = bytes;
+  std::string out(bytes.size() * 4 + 4, '\0');
+  char* from = &in[0];
+  char* to = &out[0];
+  size_t left = in.size(), room = out.size();
+  const size_t done = iconv(converter, &from, &left, &to, &room);
+  iconv_close(converter);
+  if (done == static_cast<size_t>(-1)) return Quoted(bytes);
+  out.resize(out.size() - room);
+  return out;
+}
 #endif
 
 }  // namespace hostkit

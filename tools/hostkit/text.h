@@ -10,8 +10,9 @@ namespace hostkit {
 // every other byte as \xNN, so nothing is lost or garbled.
 std::string Quoted(const std::string& bytes);
 
-// The bytes converted from the ANSI code page to UTF-8 (on POSIX the
-// plugin's text is already in the locale's codeset, taken as UTF-8).
+// The bytes converted to UTF-8 from the ANSI code page (on POSIX, from the
+// codeset of the environment's locale). Bytes that are not text in it come
+// back as Quoted() shows them.
 std::string AnsiToUtf8(const std::string& bytes);
 
 }  // namespace hostkit
