@@ -14,6 +14,7 @@ std::vector<Call> gCalls;
 std::mutex gCallsMutex;  // methods may run on several threads at once
 
 void Log(Op op, LCID locale = 0, LCTYPE item = 0, int capacity = 0) {
+  if (!gScript.logCalls) return;
   const std::lock_guard<std::mutex> lock(gCallsMutex);
   gCalls.push_back(Call{op, locale, item, capacity});
 }
@@ -68,8 +69,12 @@ using fake::Op;
 int GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int capacity) {
   fake::Log(Op::kGetLocaleInfo, locale, item, capacity);
   const auto found = gScript.items.find(item);
-  if (found == gScript.items.end() || capacity <= 0) return 0;
-  const fake::LocaleAnswer& answer = found->second;
+  const fake::LocaleAnswer* known = found != gScript.items.end()
+                                        ? &found->second
+                                    : gScript.anyItem ? &*gScript.anyItem
+                                                      : nullptr;
+  if (!known || capacity <= 0) return 0;
+  const fake::LocaleAnswer& answer = *known;
   if (answer.returned) {
     fake::WriteRaw(answer.bytes, data, static_cast<size_t>(capacity));
     return *answer.returned;

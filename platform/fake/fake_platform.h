@@ -32,7 +32,12 @@ struct NameAnswer {
 };
 
 struct Script {
-  std::map<LCTYPE, LocaleAnswer> items;  // an item not here is unknown: fails
+  std::map<LCTYPE, LocaleAnswer> items;
+  // The answer for an item not in `items`; unset, such an item is unknown
+  // and fails.
+  std::optional<LocaleAnswer> anyItem;
+  // Off, calls are not logged (and the fake allocates nothing per call).
+  bool logCalls = true;
   LCID userLocale = 0x409;
   LCID systemLocale = 0x409;
   DWORD zoneState = kTimeZoneIdStandard;

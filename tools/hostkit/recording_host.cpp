@@ -8,8 +8,12 @@ namespace hostkit {
 
 RecordingHost* RecordingHost::current_ = nullptr;
 
-RecordingHost::RecordingHost(std::set<std::string> leftOutEntries)
-    : leftOut(std::move(leftOutEntries)) {
+namespace {
+thread_local std::string tLatestString;
+}  // namespace
+
+RecordingHost::RecordingHost(std::set<std::string> leftOutEntries, Strings keep)
+    : leftOut(std::move(leftOutEntries)), strings(keep) {
   current_ = this;
 }
 
@@ -45,6 +49,10 @@ void LOCALEINFO_CALL RecordingHost::RegisterVersion(HostInteger version) {
 
 HostString LOCALEINFO_CALL RecordingHost::BuildString(const char* bytes,
                                                       HostInteger length) {
+  if (current_->strings == Strings::kLatestPerThread) {
+    tLatestString.assign(bytes, static_cast<size_t>(length));
+    return reinterpret_cast<HostString>(&tLatestString);
+  }
   std::vector<std::string>& built = current_->builtStrings;
   built.emplace_back(bytes, static_cast<size_t>(length));
   return HandleOf(built.size() - 1);
@@ -87,7 +95,18 @@ HostString RecordingHost::HandleOf(size_t index) {
 }
 
 std::string RecordingHost::Text(HostString handle) const {
+  return std::string(View(handle));
+}
+
+std::string_view RecordingHost::View(HostString handle) const {
   if (!handle) return {};
+  if (strings == Strings::kLatestPerThread) {
+    if (handle != reinterpret_cast<HostString>(&tLatestString)) {
+      fprintf(stderr, "not this thread's latest string\n");
+      abort();
+    }
+    return tLatestString;
+  }
   const size_t index = reinterpret_cast<uintptr_t>(handle) / 16 - 1;
   if (index >= builtStrings.size() || HandleOf(index) != handle) {
     fprintf(stderr, "not a string of this host: %p\n",

@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/plugin_abi.h"
@@ -26,8 +27,18 @@ struct Event {
 // constructing a RecordingHost makes it the one they report to.
 class RecordingHost {
  public:
+  // What the string builder keeps of the strings it builds.
+  enum class Strings {
+    kKeepAll,  // every string, with a distinct handle each: builtStrings
+    // Only each thread's latest string, in storage of that thread's own:
+    // safe from many threads at once, and no allocation once the storage
+    // has grown to the longest string. Handles are then reused.
+    kLatestPerThread,
+  };
+
   // Entries left out answer null to the resolver.
-  explicit RecordingHost(std::set<std::string> leftOut = {});
+  explicit RecordingHost(std::set<std::string> leftOut = {},
+                         Strings strings = Strings::kKeepAll);
   ~RecordingHost();
   RecordingHost(const RecordingHost&) = delete;
   RecordingHost& operator=(const RecordingHost&) = delete;
@@ -38,12 +49,17 @@ class RecordingHost {
   std::vector<std::string> names;         // every lookup, in order
   std::vector<std::string> builtStrings;  // each builder call's bytes
   const std::set<std::string> leftOut;
+  const Strings strings;
 
   std::vector<const MethodRecord*> Globals() const;
   std::vector<const ClassRecord*> Classes() const;
 
-  // The bytes of a string this host built; "" for nil.
+  // The bytes of a string this host built; "" for nil. With
+  // kLatestPerThread, only the calling thread's latest string.
   std::string Text(HostString handle) const;
+  // The same without a copy: valid until this host builds another string
+  // (on this thread, with kLatestPerThread).
+  std::string_view View(HostString handle) const;
   // The handle the builder returned for builtStrings[index].
   static HostString HandleOf(size_t index);
 

@@ -1,0 +1,150 @@
+// Every numbered method over all of [-65536, 65536], INT32_MIN, INT32_MAX and
+// a million seeded random values: no result longer than its buffer's
+// capacity less one, whatever the platform answers. Built twice: over the
+// fake platform with adversarial answers, and over the real platform.
+#include <gtest/gtest.h>
+#include <stdint.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/slots.h"
+#include "tools/hostkit/recording_host.h"
+#if defined(LOCALEINFO_SWEEP_FAKE)
+#include "platform/fake/fake_platform.h"
+#endif
+
+namespace {
+
+using NumberedMethod = HostString(LOCALEINFO_CALL*)(HostObject, HostInteger);
+using PlainMethod = HostString(LOCALEINFO_CALL*)(HostObject);
+
+struct Numbered {
+  const char* name;
+  size_t longest;  // the capacity less its terminator
+};
+const Numbered kNumbered[] = {{"DayName", 29},
+                              {"DayNameAbbrev", 9},
+                              {"MonthName", 29},
+                              {"MonthNameAbbrev", 9}};
+
+class Sweep : public testing::Test {
+ protected:
+  void SetUp() override {
+    host::gSlots = {};
+    REALPluginMain(&hostkit::RecordingHost::Resolve);
+    ASSERT_EQ(host_.Classes().size(), 1u);
+  }
+  void TearDown() override { host::gSlots = {}; }
+
+  HostFunction Entry(const std::string& name) const {
+    const ClassRecord& c = *host_.Classes()[0];
+    for (int i = 0; i < c.methodCount; ++i) {
+      hostkit::Signature signature;
+      hostkit::ParseDeclaration(c.methods[i].declaration, &signature);
+      if (signature.name == name) return c.methods[i].entry;
+    }
+    return nullptr;
+  }
+
+  // The arguments swept: the whole of [-65536, 65536], both extremes, and
+  // `randomCount` seeded random values.
+  static std::vector<HostInteger> Arguments(int randomCount) {
+    std::vector<HostInteger> arguments;
+    for (HostInteger n = -65536; n <= 65536; ++n) arguments.push_back(n);
+    arguments.push_back(INT32_MIN);
+    arguments.push_back(INT32_MAX);
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<HostInteger> any(INT32_MIN, INT32_MAX);
+    for (int i = 0; i < randomCount; ++i) arguments.push_back(any(random));
+    return arguments;
+  }
+
+  // Sweeps every numbered method; the longest result of each must fit.
+  void SweepAll(const std::vector<HostInteger>& arguments) {
+    for (const Numbered& method : kNumbered) {
+      SCOPED_TRACE(method.name);
+      const auto entry = reinterpret_cast<NumberedMethod>(Entry(method.name));
+      ASSERT_NE(entry, nullptr);
+      size_t longest = 0;
+      HostInteger longestAt = 0;
+      for (const HostInteger n : arguments) {
+        const HostString result = entry(nullptr, n);
+        const size_t length = result ? host_.Text(result).size() : 0;
+        if (length > longest) {
+          longest = length;
+          longestAt = n;
+        }
+      }
+      EXPECT_LE(longest, method.longest) << "at " << longestAt;
+    }
+  }
+
+  size_t CurrencyLength() {
+    const auto entry = reinterpret_cast<PlainMethod>(Entry("CurrencySymbol"));
+    const HostString result = entry(nullptr);
+    return result ? host_.Text(result).size() : 0;
+  }
+
+  hostkit::RecordingHost host_{
+      {}, hostkit::RecordingHost::Strings::kLatestPerThread};
+};
+
+#if defined(LOCALEINFO_SWEEP_FAKE)
+
+using platform::fake::LocaleAnswer;
+
+class AdversarialSweep : public Sweep {
+ protected:
+  void SetUp() override {
+    Sweep::SetUp();
+    script_->logCalls = false;
+  }
+  platform::fake::ScopedScript script_;
+};
+
+TEST_F(AdversarialSweep, FullBuffersWithoutTerminatorAndHugeCounts) {
+  std::string bytes;
+  for (int i = 0; i < 64; ++i) bytes += static_cast<char>(0x80 + i);
+  script_->anyItem = LocaleAnswer{bytes, 1 << 30};
+  SweepAll(Arguments(1000000));
+}
+
+TEST_F(AdversarialSweep, BinaryBytesAndTextOfEveryLength) {
+  const LocaleAnswer answers[] = {
+      {std::string("\x01\xFF\0\x7F\x80", 5), 5},
+      {std::string("\x03\0\0\0", 4), 4},  // a number's four raw bytes
+      {std::string(9, 'x'), {}},
+      {std::string(29, 'x'), {}},  // fits the full names only
+      {std::string(30, 'x'), {}},  // fits nothing: the query fails
+      {"abc", -7},                 // a failure with a negative count
+  };
+  for (const LocaleAnswer& answer : answers) {
+    SCOPED_TRACE(answer.bytes.size());
+    script_->anyItem = answer;
+    SweepAll(Arguments(10000));
+  }
+}
+
+TEST_F(AdversarialSweep, CurrencySymbolNeverExceedsTenBytes) {
+  for (const int returned : {1000, 10, 9, 1}) {
+    for (const char* code : {"2", "3", "0", "\xFF"}) {
+      script_->items[0x14] = LocaleAnswer{std::string(64, 'S'), returned};
+      script_->items[0x1B] = LocaleAnswer{code, {}};
+      EXPECT_LE(CurrencyLength(), 10u) << returned << " " << code;
+    }
+  }
+}
+
+#else
+
+TEST_F(Sweep, RealPlatform) { SweepAll(Arguments(1000000)); }
+
+TEST_F(Sweep, RealCurrencySymbolNeverExceedsTenBytes) {
+  EXPECT_LE(CurrencyLength(), 10u);
+}
+
+#endif
+
+}  // namespace
