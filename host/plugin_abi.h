@@ -109,7 +109,7 @@ LOCALEINFO_EXPORT void LOCALEINFO_CALL REALPluginMain(HostResolver resolver);
 // A function's address as a record's entry word. A cast in the initializer,
 // not a function call, so that record tables stay constant-initialized data
 // and nothing runs at load to fill them.
-#define LOCALEINFO_ENTRY(function) reinterpret_cast<HostFunction>(&function)
+#define LOCALEINFO_ENTRY(function) reinterpret_cast<HostFunction>(&(function))
 #endif
 
 #if UINTPTR_MAX == 0xFFFFFFFFu

@@ -15,6 +15,14 @@ localeinfo_missing_packages() {
   command -v wine >/dev/null || echo wine
   dpkg -s wine64 >/dev/null 2>&1 || echo wine64
   dpkg -s wine32:i386 >/dev/null 2>&1 || echo wine32:i386
+  # Static analysis, formatting, and clang's libFuzzer for the fuzz target.
+  command -v clang-tidy >/dev/null || echo clang-tidy
+  command -v cppcheck >/dev/null || echo cppcheck
+  command -v clang-format >/dev/null || echo clang-format
+  command -v clang++ >/dev/null || echo clang
+  [ -n "$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
+    2>/dev/null)" ] || echo libclang-rt-14-dev
+  command -v git >/dev/null || echo git
   # Time zones for the tests' TZ settings, the C library's and Wine's.
   [ -f /usr/share/zoneinfo/Australia/Lord_Howe ] || echo tzdata
   # The tests run in many installed locales (German, French, Japanese,

@@ -98,18 +98,27 @@ nl_item TextItem(LCTYPE item) {
   return -1;
 }
 
-// Appends bytes to a bounded output; false once they no longer fit with a
-// terminator.
-struct Output {
-  char* data;
-  int capacity;
-  int length;
+// A bounded output: Append is false once the bytes would no longer fit
+// with a terminator.
+class Output {
+ public:
+  Output(char* data, int capacity) : data_(data), capacity_(capacity) {}
   bool Append(const char* bytes, int count) {
-    if (length + count + 1 > capacity) return false;
-    memcpy(data + length, bytes, static_cast<size_t>(count));
-    length += count;
+    if (length_ + count + 1 > capacity_) return false;
+    memcpy(data_ + length_, bytes, static_cast<size_t>(count));
+    length_ += count;
     return true;
   }
+  // Terminates the text and returns its count with the terminator.
+  int Finish() {
+    data_[length_] = '\0';
+    return length_ + 1;
+  }
+
+ private:
+  char* data_;
+  int capacity_;
+  int length_ = 0;
 };
 
 // The two locales GetLocaleInfoA serves: made on first use (never at load),
@@ -180,7 +189,8 @@ locale_t NewEnvironmentLocale() {
 }
 
 int DateSeparatorOf(const char* format, char* data, int capacity) {
-  Output out{data, capacity, 0};
+  if (capacity <= 0) return 0;
+  Output out(data, capacity);
   int fields = 0;
   for (const char* at = format; *at && fields < 2;) {
     if (*at != '%') {
@@ -211,8 +221,7 @@ int DateSeparatorOf(const char* format, char* data, int capacity) {
       ++fields;
     }
   }
-  data[out.length] = '\0';
-  return out.length + 1;
+  return out.Finish();
 }
 
 int LocaleText(locale_t locale, LCTYPE item, char* data, int capacity) {
