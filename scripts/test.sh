@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 localeinfo_setup || exit 1
 
 status=0
-for preset in native asan tsan win32 win64; do
+for preset in native asan tsan fuzz win32 win64; do
   echo "== $preset" >&2
   if ! cmake --preset "$preset" >/dev/null ||
      ! cmake --build --preset "$preset"; then
