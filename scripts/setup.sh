@@ -23,6 +23,7 @@ localeinfo_missing_packages() {
   [ -n "$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
     2>/dev/null)" ] || echo libclang-rt-14-dev
   command -v git >/dev/null || echo git
+  [ -f /usr/include/benchmark/benchmark.h ] || echo libbenchmark-dev
   # Time zones for the tests' TZ settings, the C library's and Wine's.
   [ -f /usr/share/zoneinfo/Australia/Lord_Howe ] || echo tzdata
   # The tests run in many installed locales (German, French, Japanese,

@@ -15,6 +15,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 #include "platform/posix/posix_platform.h"
 
 namespace platform {
@@ -255,13 +257,15 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
   tzset();  // a TZ changed since the last call shows now
   tm now;
   if (!localtime_r(&instant, &now)) return kTimeZoneIdInvalid;
-  // The offsets in force this year: at noon UTC on the first of each month,
-  // and now. The lowest is standard time and the highest daylight time, as
-  // Windows has it, whatever the zone database calls them (it models
-  // Dublin's winter as negative daylight time).
+  // The offsets in force this year: on the first of January and of July
+  // (one of them is summer time wherever the zone has it), and now. The
+  // lowest is standard time and the highest daylight time, as Windows has
+  // it, whatever the zone database calls them (it models Dublin's winter as
+  // negative daylight time). A daylight period that covers neither first
+  // is still seen while it is in force, and the offset now is exact always.
   long standard = now.tm_gmtoff;
   long daylight = now.tm_gmtoff;
-  for (int month = 0; month < 12; ++month) {
+  for (const int month : {0, 6}) {
     tm probe = {};
     probe.tm_year = now.tm_year;
     probe.tm_mon = month;

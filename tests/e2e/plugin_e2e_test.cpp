@@ -12,58 +12,11 @@
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include "platform/platform.h"
-#endif
+#include "tests/support/direct_platform.h"
 
 namespace {
 
 using hostkit::Value;
-
-// The direct calls, with the shapes the plugin's methods rely on.
-namespace direct {
-
-#if defined(_WIN32)
-using ::GetLocaleInfoA;
-using ::GetSystemDefaultLCID;
-using ::GetUserDefaultLCID;
-using Zone = ::TIME_ZONE_INFORMATION;
-using Size = ::DWORD;
-inline uint32_t GetZone(Zone* zone) { return ::GetTimeZoneInformation(zone); }
-inline bool ComputerName(char* buffer, Size* size) {
-  return ::GetComputerNameA(buffer, size);
-}
-inline bool UserName(char* buffer, Size* size) {
-  return ::GetUserNameA(buffer, size);
-}
-#else
-using platform::GetLocaleInfoA;
-using platform::GetSystemDefaultLCID;
-using platform::GetUserDefaultLCID;
-using Zone = platform::TimeZoneInformation;
-using Size = platform::DWORD;
-inline uint32_t GetZone(Zone* zone) {
-  return platform::GetTimeZoneInformation(zone);
-}
-inline bool ComputerName(char* buffer, Size* size) {
-  return platform::GetComputerNameA(buffer, size);
-}
-inline bool UserName(char* buffer, Size* size) {
-  return platform::GetUserNameA(buffer, size);
-}
-#endif
-
-constexpr uint32_t kUserDefault = 0x400;
-
-std::optional<std::string> Text(uint32_t locale, uint32_t item, int capacity) {
-  char buffer[64] = {};
-  if (GetLocaleInfoA(locale, item, buffer, capacity) <= 0) return std::nullopt;
-  return std::string(buffer);
-}
-
-}  // namespace direct
 
 class LoadedPlugin : public testing::Test {
  protected:

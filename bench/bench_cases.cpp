@@ -1,0 +1,190 @@
+#include "bench/bench_cases.h"
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "tests/support/direct_platform.h"
+#include "tools/hostkit/plugin_file.h"
+#include "tools/hostkit/recording_host.h"
+
+namespace bench {
+namespace {
+
+const ClassRecord* gClass = nullptr;
+
+// A host's builder at its cheapest: keeps nothing and shares nothing
+// between threads, so the timings are the plugin's and the platform's.
+HostString LOCALEINFO_CALL BuildString(const char*, HostInteger) {
+  return reinterpret_cast<HostString>(uintptr_t{16});
+}
+
+void LOCALEINFO_CALL RegisterClass(const ClassRecord* record) {
+  gClass = record;
+}
+void LOCALEINFO_CALL Ignore(const void*) {}
+
+HostFunction LOCALEINFO_CALL Resolve(const char* name) {
+  const std::string entry = name;
+  if (entry == "REALBuildString") {
+    return reinterpret_cast<HostFunction>(&BuildString);
+  }
+  if (entry == "PluginRegisterClass") {
+    return reinterpret_cast<HostFunction>(&RegisterClass);
+  }
+  return reinterpret_cast<HostFunction>(&Ignore);
+}
+
+HostFunction Entry(const char* name) {
+  for (int i = 0; i < gClass->methodCount; ++i) {
+    hostkit::Signature signature;
+    hostkit::ParseDeclaration(gClass->methods[i].declaration, &signature);
+    if (signature.name == name) return gClass->methods[i].entry;
+  }
+  return nullptr;
+}
+
+template <typename Result, typename... Arguments>
+std::function<void()> Method(const char* name, Arguments... arguments) {
+  const auto entry =
+      reinterpret_cast<Result(LOCALEINFO_CALL*)(HostObject, Arguments...)>(
+          Entry(name));
+  return [entry, arguments...] {
+    volatile Result result = entry(nullptr, arguments...);
+    (void)result;
+  };
+}
+
+std::function<void()> LocaleQuery(uint32_t item, int capacity) {
+  return [item, capacity] {
+    char buffer[32];
+    direct::GetLocaleInfoA(direct::kUserDefault, item, buffer, capacity);
+  };
+}
+
+void ZoneQuery() {
+  direct::Zone zone;
+  direct::GetZone(&zone);
+}
+
+}  // namespace
+
+bool EnterPlugin(std::string* error) {
+  static hostkit::PluginFile file;  // kept loaded for the whole run
+  if (!file.Open(hostkit::ExecutableDirectory() + hostkit::kPluginFileName,
+                 error)) {
+    return false;
+  }
+  file.entry()(&Resolve);
+  if (!gClass) *error = "the plugin registered no class";
+  return gClass != nullptr;
+}
+
+std::vector<Pair> Pairs() {
+  return {
+      {"ComputerName", Method<HostString>("ComputerName"),
+       [] {
+         char name[50];
+         direct::Size size = sizeof name;
+         direct::ComputerName(name, &size);
+       },
+       false},
+      {"UserName", Method<HostString>("UserName", HostBoolean{1}),
+       [] {
+         char name[50];
+         direct::Size size = sizeof name;
+         direct::UserName(name, &size);
+       },
+       false},
+      {"LocationGMTDelta", Method<HostInteger>("LocationGMTDelta"), ZoneQuery,
+       false},
+      {"LocationDlsFlag", Method<HostBoolean>("LocationDlsFlag"), ZoneQuery,
+       false},
+      {"LocationLatitude", Method<HostDouble>("LocationLatitude"), {}, false},
+      {"LocationLongitude", Method<HostDouble>("LocationLongitude"), {}, false},
+      {"IsMetric", Method<HostBoolean>("IsMetric"),
+       [] {
+         uint32_t locale = direct::GetUserDefaultLCID();
+         if (!locale) locale = direct::GetSystemDefaultLCID();
+         char measure[2];
+         direct::GetLocaleInfoA(locale, 13, measure, 2);
+       },
+       false},
+      {"DayName(2)", Method<HostString>("DayName", HostInteger{2}),
+       LocaleQuery(42, 30), true},
+      {"DayNameAbbrev(2)", Method<HostString>("DayNameAbbrev", HostInteger{2}),
+       LocaleQuery(49, 10), true},
+      {"MonthName(2)", Method<HostString>("MonthName", HostInteger{2}),
+       LocaleQuery(57, 30), true},
+      {"MonthNameAbbrev(2)",
+       Method<HostString>("MonthNameAbbrev", HostInteger{2}),
+       LocaleQuery(69, 10), true},
+      {"DateSeparator", Method<HostString>("DateSeparator"),
+       LocaleQuery(29, 10), true},
+      {"DecimalPoint", Method<HostString>("DecimalPoint"), LocaleQuery(14, 10),
+       true},
+      {"ThousandsSeparator", Method<HostString>("ThousandsSeparator"),
+       LocaleQuery(15, 10), true},
+      {"CurrencySymbol", Method<HostString>("CurrencySymbol"),
+       [] {
+         char symbol[10], placement[10];
+         direct::GetLocaleInfoA(direct::kUserDefault, 20, symbol, 10);
+         direct::GetLocaleInfoA(direct::kUserDefault, 27, placement, 10);
+       },
+       true},
+  };
+}
+
+void CallEveryMethod() {
+  static const std::vector<Pair> pairs = Pairs();
+  for (const Pair& pair : pairs) pair.method();
+}
+
+void CallEveryLocaleText() {
+  static const std::vector<Pair> pairs = Pairs();
+  for (const Pair& pair : pairs) {
+    if (pair.localeText) pair.method();
+  }
+}
+
+void CallEveryFloor() {
+  static const std::vector<Pair> pairs = Pairs();
+  for (const Pair& pair : pairs) {
+    if (pair.floor) pair.floor();
+  }
+}
+
+void PrintTables(const std::vector<Timing>& timings,
+                 const std::vector<Throughput>& throughput) {
+  printf("\n| method | ns per call | floor, ns | ratio | goal |\n");
+  printf("|---|---:|---:|---:|---|\n");
+  for (const Timing& t : timings) {
+    if (t.floor <= 0) {
+      printf("| %s | %.1f | (no platform call) | | |\n", t.name.c_str(),
+             t.method);
+      continue;
+    }
+    const double ratio = t.method / t.floor;
+    const double goal = t.localeText ? 1.05 : 1.10;
+    printf("| %s | %.1f | %.1f | %.3f | %s %.2f |\n", t.name.c_str(), t.method,
+           t.floor, ratio, ratio <= goal ? "met," : "missed,", goal);
+  }
+  if (throughput.empty()) return;
+  printf(
+      "\n| threads | calls per second, all methods | of linear | the same "
+      "platform calls made directly | of linear | locale-text methods only "
+      "| of linear |\n");
+  printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+  const Throughput& single = throughput[0];
+  for (const Throughput& t : throughput) {
+    printf("| %d | %.0f | %.2f | %.0f | %.2f | %.0f | %.2f |\n", t.threads,
+           t.callsPerSecond,
+           t.callsPerSecond / (single.callsPerSecond * t.threads),
+           t.floorCallsPerSecond,
+           t.floorCallsPerSecond / (single.floorCallsPerSecond * t.threads),
+           t.localeTextCallsPerSecond,
+           t.localeTextCallsPerSecond /
+               (single.localeTextCallsPerSecond * t.threads));
+  }
+}
+
+}  // namespace bench
