@@ -1,9 +1,9 @@
 // Loading and unloading the plugin runs nothing of its own: the host hears
 // nothing until it calls the entry, and each fresh load starts from empty
 // slots (the plugin kept nothing anywhere else).
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"

@@ -9,10 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/direct_platform.h"
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
-
-#include "tests/support/direct_platform.h"
 
 namespace {
 

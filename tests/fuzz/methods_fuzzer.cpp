@@ -3,10 +3,9 @@
 // and the host (which entries it has), then drives the entry and every
 // method entry with fuzzed arguments. The sanitizers catch any read past a
 // buffer; the checks below catch results longer than their buffers allow.
+#include <fuzzer/FuzzedDataProvider.h>
 #include <stdint.h>
 #include <stdlib.h>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <set>
 #include <string>
@@ -118,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(host.builderCalls() == before + (result.string ? 1 : 0),
             "one builder call per string");
       if (result.string) {
-        Check(result.string == hostkit::RecordingHost::HandleOf(
-                                   static_cast<size_t>(before)),
+        Check(result.string ==
+                  hostkit::RecordingHost::HandleOf(static_cast<size_t>(before)),
               "the builder's handle");
         Check(host.Text(result.string).size() <= Longest(signature.name),
               "a result that fits its buffer");
