@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "tests/support/declarations.h"
 #include "tests/support/plugin_fixture.h"
 
 namespace {
@@ -145,23 +146,7 @@ TEST(ClassRecord, HoldsTheEighteenWords) {
 }
 
 TEST(ClassRecord, DeclaresTheFifteenMethodsExactly) {
-  const char* const kDeclarations[] = {
-      "ComputerName() as String",
-      "UserName(useShortName as Boolean) as String",
-      "LocationGMTDelta as Integer",
-      "LocationDlsFlag as Boolean",
-      "LocationLatitude as Double",
-      "LocationLongitude as Double",
-      "IsMetric as Boolean",
-      "DayName(dayNumber as Integer) as String",
-      "DayNameAbbrev(dayNumber as Integer) as String",
-      "MonthName(monthNumber as Integer) as String",
-      "MonthNameAbbrev(monthNumber as Integer) as String",
-      "DateSeparator() as String",
-      "DecimalPoint() as String",
-      "ThousandsSeparator() as String",
-      "CurrencySymbol() as String",
-  };
+  const auto& kDeclarations = testing_support::kMethodDeclarations;
   EnteredPlugin plugin;
   ASSERT_EQ(plugin.host.Classes().size(), 1u);
   const ClassRecord& c = *plugin.host.Classes()[0];

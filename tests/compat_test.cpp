@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "tests/support/declarations.h"
 #include "tests/support/plugin_fixture.h"
 
 namespace {
@@ -16,15 +17,7 @@ using testing_support::EnteredPlugin;
 using testing_support::Integer;
 
 TEST(GlobalFunctions, ArriveInRegistrationOrderWithTheirExactTexts) {
-  const char* const kDeclarations[] = {
-      "GetLabelString(labelNumber as Integer) as String",
-      "GetLabelColor(labelNumber as Integer) as Color",
-      "GetDateTime as Integer",
-      "IUDateString(rawSecs as Double,format as Integer) as String",
-      "IUTimeString(rawSecs as Double,format as Integer) as String",
-      "GetScriptVariable(script as Integer,verb as Integer) as Integer",
-      "GetSystemEncoding as Integer",
-  };
+  const auto& kDeclarations = testing_support::kGlobalDeclarations;
   EnteredPlugin plugin;
   const auto globals = plugin.host.Globals();
   ASSERT_EQ(globals.size(), 7u);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/declarations.h"
 #include "tests/support/direct_platform.h"
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
@@ -67,15 +68,7 @@ TEST_F(LoadedPlugin, RegistersTheGlobalFunctionsThenTheClass) {
   EXPECT_EQ(host_.events[1].kind, hostkit::Event::kVersion);
   EXPECT_EQ(host_.events[1].version, 5);
   EXPECT_EQ(host_.events.back().kind, hostkit::Event::kRegisterClass);
-  const char* const kDeclarations[] = {
-      "GetLabelString(labelNumber as Integer) as String",
-      "GetLabelColor(labelNumber as Integer) as Color",
-      "GetDateTime as Integer",
-      "IUDateString(rawSecs as Double,format as Integer) as String",
-      "IUTimeString(rawSecs as Double,format as Integer) as String",
-      "GetScriptVariable(script as Integer,verb as Integer) as Integer",
-      "GetSystemEncoding as Integer",
-  };
+  const auto& kDeclarations = testing_support::kGlobalDeclarations;
   const auto globals = host_.Globals();
   ASSERT_EQ(globals.size(), 7u);
   for (size_t i = 0; i < 7; ++i) {

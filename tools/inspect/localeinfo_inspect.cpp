@@ -195,34 +195,17 @@ void PrintText(const std::string& path, const hostkit::RecordingHost& host,
   }
 }
 
-// A JSON string. Plugin text is bytes with no declared encoding: each byte
-// becomes the code point of the same value (\u0000 to \u00FF), so the bytes
-// come back exactly from the string's code points.
-std::string JsonBytes(const std::string& bytes) {
-  std::string json = "\"";
-  for (const unsigned char byte : bytes) {
-    if (byte == '"' || byte == '\\') {
-      json += '\\';
-      json += static_cast<char>(byte);
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      json += static_cast<char>(byte);
-    } else {
-      char escape[8];
-      snprintf(escape, sizeof escape, "\\u%04x", byte);
-      json += escape;
-    }
-  }
-  return json + "\"";
-}
-
-// A JSON string of UTF-8 text.
-std::string JsonUtf8(const std::string& text) {
+// A JSON string. UTF-8 text keeps its bytes as they are. Plugin text is
+// bytes with no declared encoding: then each byte outside printable ASCII
+// becomes the code point of the same value (\u0080 to \u00FF), so the
+// bytes come back exactly from the string's code points.
+std::string JsonString(const std::string& text, bool bytes = true) {
   std::string json = "\"";
   for (const unsigned char byte : text) {
     if (byte == '"' || byte == '\\') {
       json += '\\';
       json += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte == 0x7F) {
+    } else if (byte < 0x20 || byte == 0x7F || (bytes && byte > 0x7F)) {
       char escape[8];
       snprintf(escape, sizeof escape, "\\u%04x", byte);
       json += escape;
@@ -234,7 +217,7 @@ std::string JsonUtf8(const std::string& text) {
 }
 
 std::string JsonText(const char* text) {
-  return text ? JsonBytes(text) : "null";
+  return text ? JsonString(text) : "null";
 }
 
 std::string JsonValue(const hostkit::RecordingHost& host, const Value& v) {
@@ -242,9 +225,10 @@ std::string JsonValue(const hostkit::RecordingHost& host, const Value& v) {
     case Value::kString: {
       if (!v.string) return "null";
       const std::string bytes = host.Text(v.string);
-      return "{\"bytes\": " + JsonBytes(bytes) +
+      return "{\"bytes\": " + JsonString(bytes) +
              ", \"length\": " + std::to_string(bytes.size()) +
-             ", \"utf8\": " + JsonUtf8(hostkit::AnsiToUtf8(bytes)) + "}";
+             ", \"utf8\": " + JsonString(hostkit::AnsiToUtf8(bytes), false) +
+             "}";
     }
     case Value::kInteger:
       return std::to_string(v.integer);
@@ -272,7 +256,7 @@ std::string JsonRecords(const hostkit::RecordingHost& host,
             "\", \"answers\": [";
     for (size_t j = 0; j < all[i].answers.size(); ++j) {
       json += std::string(j ? ", " : "") +
-              "{\"call\": " + JsonBytes(all[i].answers[j].call) +
+              "{\"call\": " + JsonString(all[i].answers[j].call) +
               ", \"value\": " + JsonValue(host, all[i].answers[j].value) + "}";
     }
     json += "]}";
@@ -283,10 +267,10 @@ std::string JsonRecords(const hostkit::RecordingHost& host,
 void PrintJson(const std::string& path, const hostkit::RecordingHost& host,
                const std::vector<RecordAnswers>& globals,
                const std::vector<std::vector<RecordAnswers>>& methods) {
-  std::string json = "{\n  \"plugin\": " + JsonBytes(path) + ",\n";
+  std::string json = "{\n  \"plugin\": " + JsonString(path) + ",\n";
   json += "  \"lookups\": [";
   for (size_t i = 0; i < host.names.size(); ++i) {
-    json += (i ? ", " : "") + JsonBytes(host.names[i]);
+    json += (i ? ", " : "") + JsonString(host.names[i]);
   }
   json += "],\n  \"versions\": [";
   bool first = true;
