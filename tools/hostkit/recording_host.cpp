@@ -9,7 +9,14 @@ namespace hostkit {
 RecordingHost* RecordingHost::current_ = nullptr;
 
 namespace {
-thread_local std::string tLatestString;
+// Each thread's latest string. Plain bytes with no destructor: MinGW's
+// per-thread objects with destructors can be torn down wrongly when a
+// thread ends.
+struct LatestString {
+  size_t length;
+  char bytes[4096];
+};
+thread_local LatestString tLatestString;
 }  // namespace
 
 RecordingHost::RecordingHost(std::set<std::string> leftOutEntries, Strings keep)
@@ -50,7 +57,13 @@ void LOCALEINFO_CALL RecordingHost::RegisterVersion(HostInteger version) {
 HostString LOCALEINFO_CALL RecordingHost::BuildString(const char* bytes,
                                                       HostInteger length) {
   if (current_->strings == Strings::kLatestPerThread) {
-    tLatestString.assign(bytes, static_cast<size_t>(length));
+    if (static_cast<size_t>(length) > sizeof tLatestString.bytes) {
+      fprintf(stderr, "a string of %d bytes is more than this host keeps\n",
+              length);
+      abort();
+    }
+    memcpy(tLatestString.bytes, bytes, static_cast<size_t>(length));
+    tLatestString.length = static_cast<size_t>(length);
     return reinterpret_cast<HostString>(&tLatestString);
   }
   std::vector<std::string>& built = current_->builtStrings;
@@ -105,7 +118,7 @@ std::string_view RecordingHost::View(HostString handle) const {
       fprintf(stderr, "not this thread's latest string\n");
       abort();
     }
-    return tLatestString;
+    return std::string_view(tLatestString.bytes, tLatestString.length);
   }
   const size_t index = reinterpret_cast<uintptr_t>(handle) / 16 - 1;
   if (index >= builtStrings.size() || HandleOf(index) != handle) {
