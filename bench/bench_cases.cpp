@@ -35,12 +35,8 @@ HostFunction LOCALEINFO_CALL Resolve(const char* name) {
 }
 
 HostFunction Entry(const char* name) {
-  for (int i = 0; i < gClass->methodCount; ++i) {
-    hostkit::Signature signature;
-    hostkit::ParseDeclaration(gClass->methods[i].declaration, &signature);
-    if (signature.name == name) return gClass->methods[i].entry;
-  }
-  return nullptr;
+  const MethodRecord* method = hostkit::FindMethod(*gClass, name);
+  return method ? method->entry : nullptr;
 }
 
 template <typename Result, typename... Arguments>

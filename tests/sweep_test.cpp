@@ -39,13 +39,8 @@ class Sweep : public testing::Test {
   void TearDown() override { host::gSlots = {}; }
 
   HostFunction Entry(const std::string& name) const {
-    const ClassRecord& c = *host_.Classes()[0];
-    for (int i = 0; i < c.methodCount; ++i) {
-      hostkit::Signature signature;
-      hostkit::ParseDeclaration(c.methods[i].declaration, &signature);
-      if (signature.name == name) return c.methods[i].entry;
-    }
-    return nullptr;
+    const MethodRecord* method = hostkit::FindMethod(*host_.Classes()[0], name);
+    return method ? method->entry : nullptr;
   }
 
   // The arguments swept: the whole of [-65536, 65536], both extremes, and

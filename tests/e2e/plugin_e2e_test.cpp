@@ -31,12 +31,8 @@ class LoadedPlugin : public testing::Test {
   }
 
   Value Call(const char* name, std::vector<Value> arguments = {}) {
-    for (int i = 0; i < klass_->methodCount; ++i) {
-      hostkit::Signature signature;
-      hostkit::ParseDeclaration(klass_->methods[i].declaration, &signature);
-      if (signature.name == name) {
-        return hostkit::CallEntry(klass_->methods[i], true, arguments);
-      }
+    if (const MethodRecord* method = hostkit::FindMethod(*klass_, name)) {
+      return hostkit::CallEntry(*method, true, arguments);
     }
     ADD_FAILURE() << "no method " << name;
     return Value{Value::kInteger};

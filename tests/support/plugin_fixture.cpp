@@ -17,12 +17,8 @@ EnteredPlugin::EnteredPlugin(std::set<std::string> leftOut)
 
 const MethodRecord& EnteredPlugin::Method(const std::string& name) const {
   for (const ClassRecord* c : host.Classes()) {
-    for (int i = 0; i < c->methodCount; ++i) {
-      hostkit::Signature signature;
-      if (hostkit::ParseDeclaration(c->methods[i].declaration, &signature) &&
-          signature.name == name) {
-        return c->methods[i];
-      }
+    if (const MethodRecord* method = hostkit::FindMethod(*c, name)) {
+      return *method;
     }
   }
   fprintf(stderr, "no method %s registered\n", name.c_str());

@@ -183,6 +183,18 @@ bool ParseDeclaration(const std::string& declaration, Signature* signature) {
   return true;
 }
 
+const MethodRecord* FindMethod(const ClassRecord& classRecord,
+                               const std::string& name) {
+  for (int i = 0; i < classRecord.methodCount; ++i) {
+    Signature signature;
+    if (ParseDeclaration(classRecord.methods[i].declaration, &signature) &&
+        signature.name == name) {
+      return &classRecord.methods[i];
+    }
+  }
+  return nullptr;
+}
+
 namespace {
 
 template <typename Result, typename... Arguments>

@@ -95,6 +95,10 @@ struct Signature {
 // False when the text is not a declaration of a shape this host can call.
 bool ParseDeclaration(const std::string& declaration, Signature* signature);
 
+// The class's method declared under this name, or null.
+const MethodRecord* FindMethod(const ClassRecord& classRecord,
+                               const std::string& name);
+
 // Calls a registered entry with the arguments its declaration names. A
 // class method gets a null object reference first, which no method reads.
 Value CallEntry(const MethodRecord& record, bool classMethod,
