@@ -153,7 +153,7 @@ HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
     return nullptr;
   }
   const int length = BoundedLength(symbol, kCurrencyCapacity);
-  // The symbol, one space and a terminator: 11 bytes at most.
+  // The symbol, one space and a terminator: capacity + 1 bytes at most.
   char result[kCurrencyCapacity + 1] = {};
   int at = 0;
   if (placement[0] == '3') result[at++] = ' ';

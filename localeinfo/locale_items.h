@@ -22,14 +22,25 @@ constexpr LCTYPE kLocaleSAbbrevDayName7 = 0x37;  // Sunday; 1 is Monday (0x31)
 constexpr LCTYPE kLocaleSMonthName13 = 0x100E;
 constexpr LCTYPE kLocaleSAbbrevMonthName13 = 0x100F;
 
-constexpr int kMeasureCapacity = 2;
-constexpr int kSeparatorCapacity = 10;  // date, decimal, thousands
-constexpr int kCurrencyCapacity = 10;   // the symbol and the placement code
-constexpr int kDayNameCapacity = 30;
-constexpr int kDayNameAbbrevCapacity = 10;
-constexpr int kMonthNameCapacity = 30;
-constexpr int kMonthNameAbbrevCapacity = 10;
-constexpr int kNameCapacity = 50;  // computer and user name
+// The capacities count bytes of a Windows ANSI code page, where a character
+// takes one byte or two. Elsewhere the platform's text is UTF-8, up to four
+// bytes a character, so each buffer holds the same number of characters at
+// four bytes each.
+#if defined(_WIN32)
+constexpr int kBytesPerCharacter = 1;
+#else
+constexpr int kBytesPerCharacter = 4;
+#endif
+constexpr int kMeasureCapacity = 2;                          // one digit
+constexpr int kSeparatorCapacity = 10 * kBytesPerCharacter;  // date, decimal,
+                                                             // thousands
+// The symbol and the placement code.
+constexpr int kCurrencyCapacity = 10 * kBytesPerCharacter;
+constexpr int kDayNameCapacity = 30 * kBytesPerCharacter;
+constexpr int kDayNameAbbrevCapacity = 10 * kBytesPerCharacter;
+constexpr int kMonthNameCapacity = 30 * kBytesPerCharacter;
+constexpr int kMonthNameAbbrevCapacity = 10 * kBytesPerCharacter;
+constexpr int kNameCapacity = 50 * kBytesPerCharacter;  // computer and user
 
 // The host numbers days 1 = Sunday to 7 = Saturday; the platform's day items
 // run Monday to Sunday, so day 1 takes the seventh item and the rest shift

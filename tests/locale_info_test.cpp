@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "localeinfo/locale_items.h"
 #include "tests/support/plugin_fixture.h"
 
 namespace {
@@ -18,6 +19,11 @@ using testing_support::EnteredPlugin;
 using testing_support::Integer;
 
 constexpr platform::LCID kUserDefault = 0x400;
+
+// Capacities are counted in characters of the Windows buffers, which take
+// one byte each on Windows and four elsewhere.
+constexpr int k = localeinfo::kBytesPerCharacter;
+constexpr int kName = localeinfo::kNameCapacity;
 
 // Every text the methods can ask for, so each query finds an answer that
 // names its own item.
@@ -38,38 +44,38 @@ struct ItemCase {
 
 TEST(LocaleText, AsksForTheItemAndCapacityOfEachArgument) {
   const ItemCase cases[] = {
-      {"DayName", 1, 48, 30},  // Sunday: the seventh platform item
-      {"DayName", 2, 42, 30},  // Monday
-      {"DayName", 7, 47, 30},  // Saturday
-      {"DayName", 8, 48, 30},  // Sunday again, by the sum
-      {"DayName", 0, 40, 30},  // LOCALE_S1159
-      {"DayName", -40, 0, 30},
-      {"DayName", -41, 0xFFFFFFFFu, 30},
-      {"DayName", INT32_MAX, 40u + 0x7FFFFFFFu, 30},
-      {"DayName", INT32_MIN, 40u + 0x80000000u, 30},
-      {"DayNameAbbrev", 1, 55, 10},
-      {"DayNameAbbrev", 2, 49, 10},
-      {"DayNameAbbrev", 7, 54, 10},
-      {"DayNameAbbrev", 0, 47, 10},
-      {"DayNameAbbrev", INT32_MAX, 47u + 0x7FFFFFFFu, 10},
-      {"DayNameAbbrev", INT32_MIN, 47u + 0x80000000u, 10},
-      {"MonthName", 1, 56, 30},
-      {"MonthName", 12, 67, 30},
-      {"MonthName", 13, 4110, 30},
-      {"MonthName", 14, 4110, 30},
-      {"MonthName", INT32_MAX, 4110, 30},
-      {"MonthName", 0, 55, 30},  // Sunday's abbreviation
-      {"MonthName", -55, 0, 30},
-      {"MonthName", INT32_MIN, 55u + 0x80000000u, 30},
-      {"MonthNameAbbrev", 1, 68, 10},
-      {"MonthNameAbbrev", 12, 79, 10},
-      {"MonthNameAbbrev", 13, 4111, 10},
-      {"MonthNameAbbrev", INT32_MAX, 4111, 10},
-      {"MonthNameAbbrev", 0, 67, 10},
-      {"MonthNameAbbrev", INT32_MIN, 67u + 0x80000000u, 10},
-      {"DateSeparator", 0, 29, 10},
-      {"DecimalPoint", 0, 14, 10},
-      {"ThousandsSeparator", 0, 15, 10},
+      {"DayName", 1, 48, 30 * k},  // Sunday: the seventh platform item
+      {"DayName", 2, 42, 30 * k},  // Monday
+      {"DayName", 7, 47, 30 * k},  // Saturday
+      {"DayName", 8, 48, 30 * k},  // Sunday again, by the sum
+      {"DayName", 0, 40, 30 * k},  // LOCALE_S1159
+      {"DayName", -40, 0, 30 * k},
+      {"DayName", -41, 0xFFFFFFFFu, 30 * k},
+      {"DayName", INT32_MAX, 40u + 0x7FFFFFFFu, 30 * k},
+      {"DayName", INT32_MIN, 40u + 0x80000000u, 30 * k},
+      {"DayNameAbbrev", 1, 55, 10 * k},
+      {"DayNameAbbrev", 2, 49, 10 * k},
+      {"DayNameAbbrev", 7, 54, 10 * k},
+      {"DayNameAbbrev", 0, 47, 10 * k},
+      {"DayNameAbbrev", INT32_MAX, 47u + 0x7FFFFFFFu, 10 * k},
+      {"DayNameAbbrev", INT32_MIN, 47u + 0x80000000u, 10 * k},
+      {"MonthName", 1, 56, 30 * k},
+      {"MonthName", 12, 67, 30 * k},
+      {"MonthName", 13, 4110, 30 * k},
+      {"MonthName", 14, 4110, 30 * k},
+      {"MonthName", INT32_MAX, 4110, 30 * k},
+      {"MonthName", 0, 55, 30 * k},  // Sunday's abbreviation
+      {"MonthName", -55, 0, 30 * k},
+      {"MonthName", INT32_MIN, 55u + 0x80000000u, 30 * k},
+      {"MonthNameAbbrev", 1, 68, 10 * k},
+      {"MonthNameAbbrev", 12, 79, 10 * k},
+      {"MonthNameAbbrev", 13, 4111, 10 * k},
+      {"MonthNameAbbrev", INT32_MAX, 4111, 10 * k},
+      {"MonthNameAbbrev", 0, 67, 10 * k},
+      {"MonthNameAbbrev", INT32_MIN, 67u + 0x80000000u, 10 * k},
+      {"DateSeparator", 0, 29, 10 * k},
+      {"DecimalPoint", 0, 14, 10 * k},
+      {"ThousandsSeparator", 0, 15, 10 * k},
   };
   for (const ItemCase& c : cases) {
     SCOPED_TRACE(std::string(c.method) + "(" + std::to_string(c.argument) +
@@ -117,7 +123,7 @@ TEST(LocaleText, FailedQueryGivesNilWithoutBuilding) {
     LocaleAnswer answer;
   };
   const Case cases[] = {
-      {"text longer than the capacity", {std::string(10, 'x'), {}}},
+      {"text longer than the capacity", {std::string(10 * k, 'x'), {}}},
       {"a returned count of 0", {"abc", 0}},
       {"a negative returned count", {"abc", -1}},
   };
@@ -141,8 +147,8 @@ TEST(LocaleText, NeverReadsPastTheBufferWhateverThePlatformWrote) {
   };
   const Case cases[] = {
       {"a full buffer, no terminator",
-       {std::string(40, 'x'), 30},
-       std::string(29, 'x')},
+       {std::string(40 * k, 'x'), 30 * k},
+       std::string(30 * k - 1, 'x')},
       {"a count larger than the capacity", {"Sunday", 1000}, "Sunday"},
       {"four raw bytes of a number", {std::string("\x03\0\0\0", 4), 4}, "\x03"},
       {"binary bytes after a NUL", {std::string("ab\0\xff\xfe", 5), 5}, "ab"},
@@ -196,8 +202,9 @@ TEST(CurrencySymbol, PutsTheSpaceOnTheSideFacingTheAmount) {
       {"$", "9", "$"},
       {"$", "", "$"},
       {"", "2", " "},
-      {"123456789", "2", "123456789 "},  // the longest result, 10 bytes
-      {"123456789", "3", " 123456789"},
+      // The longest results: the capacity.
+      {std::string(10 * k - 1, '9'), "2", std::string(10 * k - 1, '9') + " "},
+      {std::string(10 * k - 1, '9'), "3", " " + std::string(10 * k - 1, '9')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.symbol + "\" with code \"" + c.placement + "\"");
@@ -208,21 +215,21 @@ TEST(CurrencySymbol, PutsTheSpaceOnTheSideFacingTheAmount) {
     const auto calls = platform::fake::Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].item, 20u);
-    EXPECT_EQ(calls[0].capacity, 10);
+    EXPECT_EQ(calls[0].capacity, 10 * k);
     EXPECT_EQ(calls[0].locale, kUserDefault);
     EXPECT_EQ(calls[1].item, 27u);
-    EXPECT_EQ(calls[1].capacity, 10);
+    EXPECT_EQ(calls[1].capacity, 10 * k);
     EXPECT_EQ(calls[1].locale, kUserDefault);
     EXPECT_EQ(plugin.host.builderCalls(), 1);
   }
 }
 
-TEST(CurrencySymbol, ResultNeverExceedsTenBytes) {
+TEST(CurrencySymbol, ResultNeverExceedsTheCapacity) {
   EnteredPlugin plugin;
-  plugin.script->items[20] = {std::string(30, 'S'), 30};  // unterminated
+  plugin.script->items[20] = {std::string(30 * k, 'S'), 30 * k};  // no NUL
   plugin.script->items[27] = {"3", {}};
   EXPECT_EQ(plugin.Text(plugin.Call("CurrencySymbol")),
-            " " + std::string(9, 'S'));
+            " " + std::string(10 * k - 1, 'S'));
 }
 
 TEST(CurrencySymbol, EitherFailedQueryGivesNil) {
@@ -280,8 +287,9 @@ struct NameCase {
   bool whole;  // false: the name does not fit and the result is nil
 };
 
-const NameCase kNameCases[] = {{0, true},  {1, true},   {48, true},
-                               {49, true}, {50, false}, {60, false}};
+const NameCase kNameCases[] = {{0, true},         {1, true},
+                               {kName - 2, true}, {kName - 1, true},
+                               {kName, false},    {kName + 10, false}};
 
 std::string NameOfLength(size_t length) {
   std::string name;
@@ -289,7 +297,7 @@ std::string NameOfLength(size_t length) {
   return name;
 }
 
-TEST(Names, ComputerNameFitsIn49BytesAndItsTerminator) {
+TEST(Names, ComputerNameFitsInTheBufferWithItsTerminator) {
   for (const NameCase& c : kNameCases) {
     SCOPED_TRACE(c.length);
     EnteredPlugin plugin;
@@ -300,11 +308,11 @@ TEST(Names, ComputerNameFitsIn49BytesAndItsTerminator) {
     const auto calls = platform::fake::Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].op, Op::kGetComputerName);
-    EXPECT_EQ(calls[0].capacity, 50);
+    EXPECT_EQ(calls[0].capacity, kName);
   }
 }
 
-TEST(Names, UserNameFitsIn49BytesAndItsTerminator) {
+TEST(Names, UserNameFitsInTheBufferWithItsTerminator) {
   for (const NameCase& c : kNameCases) {
     SCOPED_TRACE(c.length);
     for (bool shortName : {true, false}) {
@@ -317,7 +325,7 @@ TEST(Names, UserNameFitsIn49BytesAndItsTerminator) {
       const auto calls = platform::fake::Calls();
       ASSERT_EQ(calls.size(), 1u);
       EXPECT_EQ(calls[0].op, Op::kGetUserName);
-      EXPECT_EQ(calls[0].capacity, 50);
+      EXPECT_EQ(calls[0].capacity, kName);
     }
   }
 }
@@ -329,7 +337,7 @@ TEST(Names, FailuresAndImpossibleSizesGiveNil) {
   };
   const Case cases[] = {
       {"the call fails", {std::nullopt, std::nullopt}},
-      {"a size beyond the buffer", {std::string("host"), 51}},
+      {"a size beyond the buffer", {std::string("host"), kName + 1}},
       {"a huge size", {std::string("host"), 0xFFFFFFFFu}},
   };
   for (const Case& c : cases) {
@@ -345,6 +353,12 @@ TEST(Names, FailuresAndImpossibleSizesGiveNil) {
   EnteredPlugin plugin;
   plugin.script->userName = {std::string("x"), 0};
   EXPECT_EQ(plugin.Call("UserName", {Boolean(true)}).string, nullptr);
+  // A computer name's size is its length, so one as long as the buffer
+  // left no room for its terminator; one byte shorter is whole.
+  plugin.script->computerName = {NameOfLength(kName), kName};
+  EXPECT_EQ(plugin.Call("ComputerName").string, nullptr);
+  plugin.script->computerName = {NameOfLength(kName - 1), kName - 1};
+  EXPECT_EQ(plugin.Text(plugin.Call("ComputerName")), NameOfLength(kName - 1));
 }
 
 TEST(Names, UseTheReportedLengthsOfBinaryNames) {

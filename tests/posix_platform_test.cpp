@@ -13,7 +13,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,14 +23,25 @@ using platform::DWORD;
 using platform::LCTYPE;
 using platform::TimeZoneInformation;
 using platform::posix::LocaleText;
+using platform::posix::LocaleTexts;
+
+// A locale's table, as the layer makes it once for the user's locale.
+std::unique_ptr<LocaleTexts> TextsOf(locale_t locale) {
+  auto texts = std::make_unique<LocaleTexts>();
+  platform::posix::MakeLocaleTexts(locale, texts.get());
+  return texts;
+}
 
 // The layer's answer for an item, or "<failed>".
-std::string Item(locale_t locale, LCTYPE item, int capacity = 64) {
-  char buffer[64] = {};
-  const int count = LocaleText(locale, item, buffer, capacity);
+std::string Item(const LocaleTexts& texts, LCTYPE item, int capacity = 200) {
+  char buffer[200] = {};
+  const int count = LocaleText(texts, item, buffer, capacity);
   if (count <= 0) return "<failed>";
   EXPECT_EQ(static_cast<size_t>(count), strlen(buffer) + 1) << item;
   return buffer;
+}
+std::string Item(locale_t locale, LCTYPE item, int capacity = 200) {
+  return Item(*TextsOf(locale), item, capacity);
 }
 
 // strftime in the process's global locale, which these tests set.
@@ -42,23 +55,6 @@ std::string Strftime(const char* format, int year, int month, int day) {
   char text[128] = {};
   strftime(text, sizeof text, format, &date);
   return text;
-}
-
-// The text between the first two fields of a date formatted by %x: after
-// its first run of digits, up to the next digit or the month's name.
-std::string SeparatorIn(const std::string& date, const std::string& month) {
-  const auto digit = [&](size_t at) {
-    return isdigit(static_cast<unsigned char>(date[at])) != 0;
-  };
-  size_t at = 0;
-  while (at < date.size() && !digit(at)) ++at;
-  while (at < date.size() && digit(at)) ++at;
-  const size_t start = at;
-  while (at < date.size() && !digit(at) &&
-         date.compare(at, month.size(), month) != 0) {
-    ++at;
-  }
-  return date.substr(start, at - start);
 }
 
 class GlobalLocale {
@@ -95,34 +91,28 @@ TEST(PosixLocale, ItemsMatchTheCLibrary) {
     ASSERT_TRUE(global.ok()) << name << " is not installed";
     const locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
     ASSERT_NE(locale, nullptr);
+    const auto table = TextsOf(locale);
+    const LocaleTexts& texts = *table;
 
     // 2024-01-01 was a Monday: Win32 day items 1..7 are Monday..Sunday.
     for (int day = 0; day < 7; ++day) {
-      EXPECT_EQ(Item(locale, 0x2A + day), Strftime("%A", 2024, 1, 1 + day));
-      EXPECT_EQ(Item(locale, 0x31 + day), Strftime("%a", 2024, 1, 1 + day));
+      EXPECT_EQ(Item(texts, 0x2A + day), Strftime("%A", 2024, 1, 1 + day));
+      EXPECT_EQ(Item(texts, 0x31 + day), Strftime("%a", 2024, 1, 1 + day));
     }
     for (int month = 0; month < 12; ++month) {
       // %OB and %Ob: the forms of a month name shown alone.
-      EXPECT_EQ(Item(locale, 0x38 + month),
-                Strftime("%OB", 2024, month + 1, 1));
-      EXPECT_EQ(Item(locale, 0x44 + month),
-                Strftime("%Ob", 2024, month + 1, 1));
+      EXPECT_EQ(Item(texts, 0x38 + month), Strftime("%OB", 2024, month + 1, 1));
+      EXPECT_EQ(Item(texts, 0x44 + month), Strftime("%Ob", 2024, month + 1, 1));
     }
-    EXPECT_EQ(Item(locale, 0x100E), "");
-    EXPECT_EQ(Item(locale, 0x100F), "");
-    EXPECT_EQ(Item(locale, 0x28), Strftime("%p", 2024, 1, 1));  // 09:00
+    EXPECT_EQ(Item(texts, 0x100E), "");
+    EXPECT_EQ(Item(texts, 0x100F), "");
+    EXPECT_EQ(Item(texts, 0x28), Strftime("%p", 2024, 1, 1));  // 09:00
 
     const lconv* conventions = localeconv();
-    EXPECT_EQ(Item(locale, 0x0E), conventions->decimal_point);
-    EXPECT_EQ(Item(locale, 0x0F), conventions->thousands_sep);
-    EXPECT_EQ(Item(locale, 0x14), conventions->currency_symbol);
-    const bool before = conventions->p_cs_precedes != 0;
-    const bool spaced = conventions->p_sep_by_space == 1;
-    EXPECT_EQ(Item(locale, 0x1B),
-              before ? (spaced ? "2" : "0") : (spaced ? "3" : "1"));
-    EXPECT_EQ(Item(locale, 0x1D), SeparatorIn(Strftime("%x", 2003, 11, 22),
-                                              Strftime("%b", 2003, 11, 22)));
-    EXPECT_EQ(Item(locale, 0x0D),
+    EXPECT_EQ(Item(texts, 0x0E), conventions->decimal_point);
+    EXPECT_EQ(Item(texts, 0x0F), conventions->thousands_sep);
+    EXPECT_EQ(Item(texts, 0x14), conventions->currency_symbol);
+    EXPECT_EQ(Item(texts, 0x0D),
               nl_langinfo(_NL_MEASUREMENT_MEASUREMENT)[0] == 1 ? "0" : "1");
     freelocale(locale);
   }
@@ -146,9 +136,14 @@ TEST(PosixLocale, KnownAnswers) {
       {"fr_CH.UTF-8", 0x0F, "\xE2\x80\x99"},  // a right single quote
       {"ru_RU.UTF-8", 0x38, "\xD0\xAF\xD0\xBD\xD0\xB2\xD0\xB0\xD1\x80\xD1\x8C"},
       {"pl_PL.UTF-8", 0x38, "stycze\xC5\x84"},  // not the genitive "stycznia"
-      {"ja_JP.UTF-8", 0x1D, "\xE5\xB9\xB4"},    // %Y年%m月%d日: "年"
+      {"ja_JP.UTF-8", 0x1D, "/"},               // %Y年%m月%d日: no separator
+      {"ko_KR.UTF-8", 0x1D, "/"},               // %Y년 %m월 %d일
+      {"eu_ES.UTF-8", 0x1D, "/"},               // %a, %Y.eko %bren %da
+      {"or_IN", 0x1D, "-"},                     // %Od-%Om-%Oy
       {"C", 0x1D, "/"},                         // %m/%d/%y
-      {"de_DE.ISO-8859-1", 0x3A, "M\xE4rz"},    // the locale's own codeset
+      {"da_DK.UTF-8", 0x1B, "2"},               // kr. 1.234,50
+      {"th_TH.UTF-8", 0x1B, "2"},
+      {"de_DE.ISO-8859-1", 0x3A, "M\xE4rz"},  // the locale's own codeset
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " item " + std::to_string(c.item));
@@ -160,8 +155,11 @@ TEST(PosixLocale, KnownAnswers) {
 }
 
 TEST(PosixLocale, FollowsTheResultRulesOfTheWin32Call) {
-  const locale_t locale = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
-  ASSERT_NE(locale, nullptr);
+  const locale_t made = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+  ASSERT_NE(made, nullptr);
+  const auto table = TextsOf(made);
+  const LocaleTexts& locale = *table;
+  freelocale(made);
   char buffer[16];
   // "Mittwoch" and its terminator need 9 bytes: 8 fails, never truncates.
   memset(buffer, 'x', sizeof buffer);
@@ -186,41 +184,104 @@ TEST(PosixLocale, FollowsTheResultRulesOfTheWin32Call) {
   EXPECT_EQ(value, 3u);
   EXPECT_EQ(LocaleText(locale, 0x20000000u | 0x1B, buffer, 3), 0);
   EXPECT_EQ(LocaleText(locale, 0x20000000u | 0x30, buffer, sizeof buffer), 0);
-  freelocale(locale);
+  // A locale that could not be made serves nothing.
+  const auto empty = TextsOf(nullptr);
+  const LocaleTexts& none = *empty;
+  EXPECT_EQ(LocaleText(none, 0x30, buffer, sizeof buffer), 0);
+  EXPECT_EQ(LocaleText(none, 0x0D, buffer, sizeof buffer), 0);
 }
 
-TEST(PosixLocale, DateSeparatorIsTheTextBetweenTheFirstTwoFields) {
+// Formats from the installed locales, and the separator each gives.
+TEST(PosixLocale, DateSeparatorComesFromTheDateFields) {
   struct Case {
-    const char* format;
-    const char* separator;
+    const wchar_t* format;
+    const wchar_t* separator;
   };
   const Case cases[] = {
-      {"%d.%m.%Y", "."},
-      {"%m/%d/%y", "/"},
-      {"%Y-%m-%d", "-"},
-      {"%d/%m/%Y", "/"},
-      {"%-d. %-m. %Y", ". "},
-      {"%Ey%Om%d", ""},
-      {"%D", "/"},
-      {"%F", "-"},
-      {"%d%%%m", "%"},
-      {"%Y", ""},
-      {"", ""},
-      {"%e.%m.%Y", "."},
-      {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "\xE5\xB9\xB4"},
-      {"%", ""},
+      // One text parts the numeric fields.
+      {L"%d.%m.%Y", L"."},
+      {L"%m/%d/%y", L"/"},
+      {L"%Y-%m-%d", L"-"},
+      {L"%-d/%-m/%y", L"/"},
+      {L"%d. %m. %Y", L". "},
+      {L"%Y.%m.%d.", L"."},
+      {L"%e.%m.%Y", L"."},
+      {L"%d/%m/%Ey", L"/"},
+      {L"%Od-%Om-%Oy", L"-"},  // alternative digits (or_IN)
+      {L"%Oy/%Om/%Od", L"/"},
+      {L"%a\u060C %d-%m-%Y", L"-"},  // a weekday and an Arabic comma first
+      {L"%F", L"-"},
+      {L"%D", L"/"},
+      {L"%d%%%m%%%y", L"%"},
+      // No one text: the first between date fields with no letter, digit
+      // or ideograph.
+      {L"%d/%m-%Y", L"/"},
+      {L"%d %b, %Y", L" "},
+      {L"%d. %b %Y", L". "},
+      {L"%a %e.%b %Y", L"."},
+      {L"%OC%Oy %b %Od %A", L" "},  // %C%y is one year (my_MM)
+      {L"\u062F %Y \u062F %B %e", L" "},
+      // None: "/".
+      {L"%Y\u5E74%m\u6708%d\u65E5", L"/"},    // ja_JP
+      {L"%Y\uB144 %m\uC6D4 %d\uC77C", L"/"},  // ko_KR
+      {L"%a, %Y.eko %bren %da", L"/"},        // eu_ES
+      {L"%OC%Oy\u5E74%B%Od\u65E5", L"/"},     // lzh_TW
+      {L"\u0F54\u0F66\u0FB1\u0F72\u0F0B\u0F63\u0F7C%y\u0F5F\u0F63%m"
+       L"\u0F5A\u0F7A\u0F66%d",
+       L"/"},  // bo_CN: Tibetan letters between the fields
+      {L"%A %B", L"/"},
+      {L"%Y", L"/"},
+      {L"%d%m%Y", L"/"},
+      {L"", L"/"},
+      {L"%", L"/"},
+      {L"%H:%M", L"/"},  // times are not date fields
+      {L"%d%H:%m", L"/"},
+  };
+  const locale_t classes = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  ASSERT_NE(classes, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.format)));
+    wchar_t buffer[10] = {};
+    EXPECT_EQ(platform::posix::DateSeparatorOf(c.format, classes, buffer, 10),
+              static_cast<int>(wcslen(c.separator)) + 1);
+    EXPECT_EQ(std::wstring(buffer), c.separator);
+    // Without Unicode's classes every character beyond ASCII counts as a
+    // letter, which changes none of these.
+    wchar_t plain[10] = {};
+    platform::posix::DateSeparatorOf(c.format, nullptr, plain, 10);
+    EXPECT_EQ(std::wstring(plain), c.separator);
+  }
+  freelocale(classes);
+}
+
+TEST(PosixLocale, DateSeparatorThatDoesNotFitIsPassedOver) {
+  struct Case {
+    const wchar_t* format;
+    int capacity;
+    const wchar_t* separator;  // null: nothing fits
+  };
+  const Case cases[] = {
+      {L"%d:::%m", 4, L":::"},  // exactly the capacity with its NUL
+      {L"%d::::%m", 4, L"/"},
+      {L"%d:::%m:::%Y", 3, L"/"},  // the one text does not fit
+      {L"%d-%b::%Y", 2, L"-"},
+      {L"%d.%m", 1, nullptr},
+      {L"%d.%m", 0, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.format);
-    char buffer[10] = {};
-    const int count =
-        platform::posix::DateSeparatorOf(c.format, buffer, sizeof buffer);
-    EXPECT_EQ(count, static_cast<int>(strlen(c.separator)) + 1);
-    EXPECT_STREQ(buffer, c.separator);
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.format)) + " in " +
+                 std::to_string(c.capacity));
+    std::vector<wchar_t> buffer(c.capacity + 1, L'x');
+    const int count = platform::posix::DateSeparatorOf(
+        c.format, nullptr, buffer.data(), c.capacity);
+    if (!c.separator) {
+      EXPECT_EQ(count, 0);
+    } else {
+      EXPECT_EQ(count, static_cast<int>(wcslen(c.separator)) + 1);
+      EXPECT_EQ(std::wstring(buffer.data()), c.separator);
+    }
+    EXPECT_EQ(buffer[c.capacity], L'x');  // nothing written past it
   }
-  char small[3];
-  EXPECT_EQ(platform::posix::DateSeparatorOf("%d::::%m", small, sizeof small),
-            0);
 }
 
 // Environment variables set for one scope, the old values put back after.
@@ -288,16 +349,6 @@ TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
   }
   // The process's own locale is the host's: never changed.
   EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
-}
-
-TEST(PosixLocale, PublicCallsServeTheTwoDefaultIdentifiers) {
-  EXPECT_EQ(platform::GetUserDefaultLCID(), 0x400u);
-  EXPECT_EQ(platform::GetSystemDefaultLCID(), 0x800u);
-  char buffer[30] = {};
-  EXPECT_GT(platform::GetLocaleInfoA(0x400, 0x30, buffer, 30), 0);
-  EXPECT_EQ(platform::GetLocaleInfoA(0x800, 0x30, buffer, 30), 7);
-  EXPECT_STREQ(buffer, "Sunday");  // the C locale
-  EXPECT_EQ(platform::GetLocaleInfoA(0x409, 0x30, buffer, 30), 0);
 }
 
 time_t Utc(int year, int month, int day) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/slots.h"
+#include "localeinfo/locale_items.h"
 #include "tools/hostkit/recording_host.h"
 #if defined(LOCALEINFO_SWEEP_FAKE)
 #include "platform/fake/fake_platform.h"
@@ -24,10 +25,13 @@ struct Numbered {
   const char* name;
   size_t longest;  // the capacity less its terminator
 };
-const Numbered kNumbered[] = {{"DayName", 29},
-                              {"DayNameAbbrev", 9},
-                              {"MonthName", 29},
-                              {"MonthNameAbbrev", 9}};
+const Numbered kNumbered[] = {
+    {"DayName", localeinfo::kDayNameCapacity - 1},
+    {"DayNameAbbrev", localeinfo::kDayNameAbbrevCapacity - 1},
+    {"MonthName", localeinfo::kMonthNameCapacity - 1},
+    {"MonthNameAbbrev", localeinfo::kMonthNameAbbrevCapacity - 1}};
+// The symbol and one space.
+constexpr size_t kLongestCurrency = localeinfo::kCurrencyCapacity;
 
 class Sweep : public testing::Test {
  protected:
@@ -101,7 +105,7 @@ class AdversarialSweep : public Sweep {
 
 TEST_F(AdversarialSweep, FullBuffersWithoutTerminatorAndHugeCounts) {
   std::string bytes;
-  for (int i = 0; i < 64; ++i) bytes += static_cast<char>(0x80 + i);
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(0x80 + i % 128);
   script_->anyItem = LocaleAnswer{bytes, 1 << 30};
   SweepAll(Arguments(1000000));
 }
@@ -110,10 +114,12 @@ TEST_F(AdversarialSweep, BinaryBytesAndTextOfEveryLength) {
   const LocaleAnswer answers[] = {
       {std::string("\x01\xFF\0\x7F\x80", 5), 5},
       {std::string("\x03\0\0\0", 4), 4},  // a number's four raw bytes
-      {std::string(9, 'x'), {}},
-      {std::string(29, 'x'), {}},  // fits the full names only
-      {std::string(30, 'x'), {}},  // fits nothing: the query fails
-      {"abc", -7},                 // a failure with a negative count
+      {std::string(localeinfo::kDayNameAbbrevCapacity - 1, 'x'), {}},
+      // Fits the full names only.
+      {std::string(localeinfo::kDayNameCapacity - 1, 'x'), {}},
+      // Fits nothing: the query fails.
+      {std::string(localeinfo::kDayNameCapacity, 'x'), {}},
+      {"abc", -7},  // a failure with a negative count
   };
   for (const LocaleAnswer& answer : answers) {
     SCOPED_TRACE(answer.bytes.size());
@@ -122,12 +128,13 @@ TEST_F(AdversarialSweep, BinaryBytesAndTextOfEveryLength) {
   }
 }
 
-TEST_F(AdversarialSweep, CurrencySymbolNeverExceedsTenBytes) {
-  for (const int returned : {1000, 10, 9, 1}) {
+TEST_F(AdversarialSweep, CurrencySymbolNeverExceedsItsCapacity) {
+  constexpr int kCapacity = localeinfo::kCurrencyCapacity;
+  for (const int returned : {1000, kCapacity, kCapacity - 1, 1}) {
     for (const char* code : {"2", "3", "0", "\xFF"}) {
-      script_->items[0x14] = LocaleAnswer{std::string(64, 'S'), returned};
+      script_->items[0x14] = LocaleAnswer{std::string(256, 'S'), returned};
       script_->items[0x1B] = LocaleAnswer{code, {}};
-      EXPECT_LE(CurrencyLength(), 10u) << returned << " " << code;
+      EXPECT_LE(CurrencyLength(), kLongestCurrency) << returned << " " << code;
     }
   }
 }
@@ -136,8 +143,8 @@ TEST_F(AdversarialSweep, CurrencySymbolNeverExceedsTenBytes) {
 
 TEST_F(Sweep, RealPlatform) { SweepAll(Arguments(1000000)); }
 
-TEST_F(Sweep, RealCurrencySymbolNeverExceedsTenBytes) {
-  EXPECT_LE(CurrencyLength(), 10u);
+TEST_F(Sweep, RealCurrencySymbolNeverExceedsItsCapacity) {
+  EXPECT_LE(CurrencyLength(), kLongestCurrency);
 }
 
 #endif

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <locale.h>
+#include <stddef.h>
+#include <stdint.h>
 #include <time.h>
+#include <wchar.h>
 
 #include "platform/platform.h"
 
@@ -16,18 +19,55 @@ namespace platform::posix {
 // Never 0; the caller frees it with freelocale.
 locale_t NewEnvironmentLocale();
 
-// GetLocaleInfoA's contract over the given locale: the text and its NUL
+// Every text GetLocaleInfoA serves for one locale, in the codeset of that
+// locale's LC_CTYPE whatever codeset each category's own data is in, and
+// the two numeric items. Made once (MakeLocaleTexts) and read-only after,
+// so a query is a copy and any thread may read at any time.
+struct LocaleTexts {
+  static constexpr int kSlots = 46;  // one per text item served
+  static constexpr int kPoolBytes = 8192;
+  static constexpr uint16_t kAbsent = 0xFFFF;  // not served: the query fails
+  struct Slot {
+    uint16_t offset;  // into pool, where the text and its NUL are
+    uint16_t length;  // without the NUL, or kAbsent
+  };
+  bool served;  // false: the locale could not be made, and nothing is
+  Slot slots[kSlots];
+  DWORD measure;   // LOCALE_IMEASURE: 0 metric, 1 U.S.
+  DWORD currency;  // LOCALE_ICURRENCY: 0 to 3
+  char pool[kPoolBytes];
+};
+
+// Fills *texts from `locale` (which it does not keep; null serves
+// nothing). Converting between
+// codesets allocates inside the C library, so this runs once per locale,
+// never per query.
+void MakeLocaleTexts(locale_t locale, LocaleTexts* texts);
+
+// GetLocaleInfoA's contract over one locale's texts: the text and its NUL
 // when they fit in capacity, else 0; 0 for an item this layer does not
 // serve. LOCALE_RETURN_NUMBER on a numeric item writes its four-byte value.
-int LocaleText(locale_t locale, LCTYPE item, char* data, int capacity);
+int LocaleText(const LocaleTexts& texts, LCTYPE item, char* data, int capacity);
 
-// The date separator of a strftime date format: the text between its first
-// two fields ("%d.%m.%Y" gives "."). Writes it, NUL-terminated, and returns
-// the count with the terminator, or 0 when it does not fit.
-int DateSeparatorOf(const char* format, char* data, int capacity);
+// The date separator of a strftime date format, from its day, month and
+// year fields: the one text that parts its numeric fields where there is
+// one; else the first text between two date fields that has no letter,
+// digit or ideograph (`classes` tells those apart; null: every character
+// beyond ASCII counts as one); else "/". Never empty. Writes it,
+// NUL-terminated, and returns the count with the terminator, or 0 when even
+// "/" does not fit; a candidate text that does not fit is passed over.
+int DateSeparatorOf(const wchar_t* format, locale_t classes, wchar_t* data,
+                    int capacity);
 
-// GetTimeZoneInformation's answer at the given instant, for the zone the C
-// library sees now (TZ, else /etc/localtime), re-read at each call.
+// LOCALE_ICURRENCY from where, and how far apart, the C library's own
+// strfmon puts the symbol and a positive amount in `locale`: 0 before it,
+// 1 after it, 2 before it with a space, 3 after it with a space.
+DWORD CurrencyCodeOf(locale_t locale);
+
+// GetTimeZoneInformation's answer at the given instant for the zone the C
+// library sees now (TZ, else /etc/localtime), checked again at each call:
+// the offset in force then, and daylight time exactly when that offset is
+// the higher of two the zone alternates between around then.
 DWORD ZoneAt(time_t instant, TimeZoneInformation* info);
 
 }  // namespace platform::posix

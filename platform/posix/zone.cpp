@@ -1,0 +1,303 @@
+// The time zone of the POSIX layer: GetTimeZoneInformation's answer made
+// from the C library's localtime_r, which knows the offset in force at any
+// instant but not what Windows calls standard and daylight time.
+//
+// The offset now is exact. Daylight time is an offset that the zone
+// alternates with a lower one: it came from a lower offset within the last
+// year and goes to a lower one within the next, or it goes down to a lower
+// offset and comes back to itself within the next year. A one-off change of
+// the zone's base offset is never daylight time, and the zone database's
+// own flag does not count (it calls Dublin's winter negative daylight time,
+// where Windows, like this, has standard time with Bias 0).
+//
+// Finding the offsets around an instant takes a few hundred localtime_r
+// calls, so the answer is kept with the stretch of time over which it
+// cannot change and the zone it was made for. A call within that stretch,
+// for the same zone, answers from it; anything else makes it anew.
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <type_traits>
+
+#include "platform/posix/posix_platform.h"
+
+namespace platform::posix {
+namespace {
+
+constexpr time_t kDay = 24 * 60 * 60;
+// "Within about a year": the window on either side of the instant.
+constexpr time_t kYear = 365 * kDay;
+// How far beyond the window the offsets are looked at, and so how long an
+// answer can be kept at most.
+constexpr time_t kMargin = 31 * kDay;
+// The probe step. No zone keeps an offset for less than four weeks between
+// 2014 and 2038 (Fiji's shortest, Morocco's Ramadan), so a weekly probe
+// sees every offset; each change it sees is then found to the second.
+constexpr time_t kStep = 7 * kDay;
+
+bool OffsetAt(time_t instant, long* offset) {
+  tm local;
+  if (!localtime_r(&instant, &local)) return false;
+  *offset = local.tm_gmtoff;
+  return true;
+}
+
+// One stretch of a single offset: [start, end), where each end is known
+// only when it lies within the range looked at.
+struct Run {
+  long offset = 0;
+  time_t start = 0, end = 0;
+  bool startKnown = false, endKnown = false;
+};
+
+// The first instant after `from` (whose offset is `offset`) at which the
+// offset differs, given that it differs at `to`.
+time_t ChangeBetween(time_t from, time_t to, long offset) {
+  while (to - from > 1) {
+    const time_t middle = from + (to - from) / 2;
+    long at;
+    if (OffsetAt(middle, &at) && at == offset) {
+      from = middle;
+    } else {
+      to = middle;
+    }
+  }
+  return to;
+}
+
+// The run of offsets containing `instant`, its neighbours and the one
+// after the next, as far as [instant - kYear - kMargin, instant + kYear +
+// kMargin] shows them. False when localtime_r fails.
+struct Neighbourhood {
+  Run previous, current, next, afterNext;
+  bool havePrevious = false, haveNext = false, haveAfterNext = false;
+};
+
+bool Explore(time_t instant, Neighbourhood* n) {
+  long now;
+  if (!OffsetAt(instant, &now)) return false;
+  n->current.offset = now;
+  const time_t horizon = kYear + kMargin;
+
+  // Backwards: where the current run starts, and the offset before it.
+  for (time_t at = instant;;) {
+    const time_t probe = at - kStep;
+    long before;
+    if (probe < instant - horizon || !OffsetAt(probe, &before)) break;
+    if (before != now) {
+      // The last instant of `before` is just ahead of the change.
+      const time_t change = ChangeBetween(probe, at, before);
+      n->current.start = change;
+      n->current.startKnown = true;
+      n->previous.offset = before;
+      n->previous.end = change;
+      n->previous.endKnown = true;
+      n->havePrevious = true;
+      break;
+    }
+    at = probe;
+  }
+
+  // Forwards: where the current run ends, the next run, and what follows.
+  Run* runs[] = {&n->current, &n->next, &n->afterNext};
+  bool* have[] = {nullptr, &n->haveNext, &n->haveAfterNext};
+  time_t at = instant;
+  long offset = now;
+  for (int r = 0; r < 2; ++r) {
+    bool changed = false;
+    for (;;) {
+      const time_t probe = at + kStep;
+      long after;
+      // A step further than backwards: no change is missed up to the end
+      // of the margin.
+      if (probe > instant + horizon + kStep || !OffsetAt(probe, &after)) {
+        break;
+      }
+      if (after != offset) {
+        const time_t change = ChangeBetween(at, probe, offset);
+        runs[r]->end = change;
+        runs[r]->endKnown = true;
+        long next;
+        if (!OffsetAt(change, &next)) return false;
+        *runs[r + 1] = Run{};
+        runs[r + 1]->offset = next;
+        runs[r + 1]->start = change;
+        runs[r + 1]->startKnown = true;
+        *have[r + 1] = true;
+        at = change;
+        offset = next;
+        changed = true;
+        break;
+      }
+      at = probe;
+    }
+    if (!changed) break;
+  }
+  return true;
+}
+
+// The answer at `instant` and the stretch [*from, *until) over which it
+// stays the same.
+struct Answer {
+  DWORD state;
+  LONG bias, daylightBias;
+};
+
+bool Decide(time_t instant, Answer* answer, time_t* from, time_t* until) {
+  Neighbourhood n;
+  if (!Explore(instant, &n)) return false;
+  const Run& now = n.current;
+  const long offset = now.offset;
+
+  // The conditions below hold or not over stretches bounded by these
+  // instants; the answer is kept only between the two that bracket now.
+  *from = instant - kMargin;
+  *until = instant + kMargin;
+  const auto bound = [&](time_t t) {
+    if (t <= instant && t > *from) *from = t;
+    if (t > instant && t < *until) *until = t;
+  };
+  if (now.startKnown) {
+    bound(now.start);
+    bound(now.start + kYear + 1);
+  }
+  if (now.endKnown) {
+    bound(now.end);
+    bound(now.end - kYear);
+  }
+  if (n.haveNext && n.next.endKnown) bound(n.next.end - kYear);
+
+  // Within the window: the run began in the last year; it ends, or the
+  // next one ends, in the next.
+  const bool recentStart = now.startKnown && now.start + kYear >= instant;
+  const bool soonEnd = now.endKnown && now.end <= instant + kYear;
+  const bool cameFromLower =
+      n.havePrevious && recentStart && n.previous.offset < offset;
+  const bool goesToLower = n.haveNext && soonEnd && n.next.offset < offset;
+  const bool comesBack = goesToLower && n.next.endKnown &&
+                         n.next.end <= instant + kYear && n.haveAfterNext &&
+                         n.afterNext.offset == offset;
+  if (goesToLower && (cameFromLower || comesBack)) {
+    answer->state = kTimeZoneIdDaylight;
+    answer->bias = static_cast<LONG>(-n.next.offset / 60);
+    answer->daylightBias = static_cast<LONG>(-(offset - n.next.offset) / 60);
+    return true;
+  }
+  // Standard time: a higher offset lies next to this one within the
+  // window (the daylight time the zone alternates with); otherwise the
+  // zone has no daylight time around now.
+  long higher = offset;
+  if (n.haveNext && soonEnd && n.next.offset > offset) {
+    higher = n.next.offset;
+  } else if (n.havePrevious && recentStart && n.previous.offset > offset) {
+    higher = n.previous.offset;
+  }
+  answer->state = higher > offset ? kTimeZoneIdStandard : kTimeZoneIdUnknown;
+  answer->bias = static_cast<LONG>(-offset / 60);
+  answer->daylightBias = static_cast<LONG>(-(higher - offset) / 60);
+  return true;
+}
+
+// What a kept answer was made for: the TZ value, or when TZ is unset the
+// identity of the zone file the C library rereads when it changes (the
+// same device, inode and time it compares).
+constexpr size_t kKeyWords = 16;  // TZ values up to 127 bytes are kept
+struct Key {
+  uint64_t words[kKeyWords];
+};
+
+bool KeyNow(Key* key) {
+  *key = Key{};
+  const char* tz = getenv("TZ");
+  if (!tz) {
+    struct stat file;
+    if (stat("/etc/localtime", &file) != 0) return false;
+    key->words[0] = 1;  // no TZ string starts with the byte 1 and a NUL
+    key->words[1] = static_cast<uint64_t>(file.st_dev);
+    key->words[2] = static_cast<uint64_t>(file.st_ino);
+    key->words[3] = static_cast<uint64_t>(file.st_mtim.tv_sec);
+    key->words[4] = static_cast<uint64_t>(file.st_mtim.tv_nsec);
+    return true;
+  }
+  const size_t length = strlen(tz);
+  if (length + 1 > sizeof key->words) return false;  // answered unkept
+  memcpy(key->words, tz, length);
+  return true;
+}
+
+// The kept answer, read and written by any thread without a lock: a
+// sequence count that is odd while a writer fills the fields, and read
+// before and after them. Every field is atomic, so a reader that overlaps
+// a writer sees a changed count and makes its own answer instead.
+// Sequence 0: nothing kept yet.
+struct Kept {
+  std::atomic<uint32_t> sequence;
+  std::atomic<uint64_t> key[kKeyWords];
+  std::atomic<int64_t> from, until;
+  std::atomic<uint32_t> state;
+  std::atomic<int32_t> bias, daylightBias;
+};
+// Trivially constructed, so a static one is all zeros from the start and
+// nothing runs at load.
+static_assert(std::is_trivially_default_constructible_v<Kept>);
+Kept gKept;
+
+bool ReadKept(const Key& key, time_t instant, Answer* answer) {
+  const uint32_t before = gKept.sequence.load(std::memory_order_acquire);
+  if (before == 0 || (before & 1) != 0) return false;
+  bool same = true;
+  for (size_t i = 0; i < kKeyWords; ++i) {
+    same &= gKept.key[i].load(std::memory_order_relaxed) == key.words[i];
+  }
+  const int64_t from = gKept.from.load(std::memory_order_relaxed);
+  const int64_t until = gKept.until.load(std::memory_order_relaxed);
+  answer->state = gKept.state.load(std::memory_order_relaxed);
+  answer->bias = gKept.bias.load(std::memory_order_relaxed);
+  answer->daylightBias = gKept.daylightBias.load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (gKept.sequence.load(std::memory_order_relaxed) != before) return false;
+  return same && instant >= from && instant < until;
+}
+
+void Keep(const Key& key, time_t from, time_t until, const Answer& answer) {
+  uint32_t sequence = gKept.sequence.load(std::memory_order_relaxed);
+  // One writer at a time; a thread that finds another writing skips.
+  if ((sequence & 1) != 0 ||
+      !gKept.sequence.compare_exchange_strong(sequence, sequence + 1,
+                                              std::memory_order_acquire)) {
+    return;
+  }
+  std::atomic_thread_fence(std::memory_order_release);
+  for (size_t i = 0; i < kKeyWords; ++i) {
+    gKept.key[i].store(key.words[i], std::memory_order_relaxed);
+  }
+  gKept.from.store(from, std::memory_order_relaxed);
+  gKept.until.store(until, std::memory_order_relaxed);
+  gKept.state.store(answer.state, std::memory_order_relaxed);
+  gKept.bias.store(answer.bias, std::memory_order_relaxed);
+  gKept.daylightBias.store(answer.daylightBias, std::memory_order_relaxed);
+  gKept.sequence.store(sequence + 2, std::memory_order_release);
+}
+
+}  // namespace
+
+DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
+  *info = TimeZoneInformation{};
+  tzset();  // a changed TZ, or zone file, shows now
+  Key key;
+  const bool keyed = KeyNow(&key);
+  Answer answer;
+  if (!keyed || !ReadKept(key, instant, &answer)) {
+    time_t from, until;
+    if (!Decide(instant, &answer, &from, &until)) return kTimeZoneIdInvalid;
+    if (keyed) Keep(key, from, until, answer);
+  }
+  info->Bias = answer.bias;
+  info->StandardBias = 0;
+  info->DaylightBias = answer.daylightBias;
+  return answer.state;
+}
+
+}  // namespace platform::posix
