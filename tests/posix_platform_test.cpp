@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <monetary.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "localeinfo/locale_items.h"
 
 namespace {
 
@@ -284,6 +287,113 @@ TEST(PosixLocale, DateSeparatorThatDoesNotFitIsPassedOver) {
   }
 }
 
+// Every locale `locale -a` lists.
+std::vector<std::string> InstalledLocales() {
+  std::vector<std::string> names;
+  FILE* list = popen("locale -a", "r");
+  if (!list) return names;
+  char line[256];
+  while (fgets(line, sizeof line, list)) {
+    line[strcspn(line, "\n")] = '\0';
+    names.push_back(line);
+  }
+  pclose(list);
+  return names;
+}
+
+// No day or month name of any installed UTF-8 locale is lost for its
+// bytes: each that would fit the Windows buffer in characters fits its
+// method's buffer and is glibc's text, byte for byte.
+TEST(PosixLocale, EveryUtf8LocaleKeepsEveryDayAndMonthName) {
+  struct Names {
+    LCTYPE first;
+    int count;
+    nl_item glibc;  // glibc's item for Sunday or January
+    bool days;
+    int capacity;
+  };
+  const Names names[] = {
+      {0x2A, 7, DAY_1, true, localeinfo::kDayNameCapacity},
+      {0x31, 7, ABDAY_1, true, localeinfo::kDayNameAbbrevCapacity},
+      {0x38, 12, ALTMON_1, false, localeinfo::kMonthNameCapacity},
+      {0x44, 12, _NL_ABALTMON_1, false, localeinfo::kMonthNameAbbrevCapacity},
+  };
+  constexpr int kPerCharacter = localeinfo::kBytesPerCharacter;
+  const auto Characters = [](const std::string& text) {
+    int count = 0;
+    for (const char c : text)
+      count += (static_cast<unsigned char>(c) >> 6) != 2;
+    return count;
+  };
+  int utf8 = 0, failed = 0;
+  for (const std::string& name : InstalledLocales()) {
+    const locale_t locale = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
+    if (!locale) continue;
+    if (strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0) {
+      ++utf8;
+      SCOPED_TRACE(name);
+      const auto texts = TextsOf(locale);
+      for (const Names& item : names) {
+        for (int i = 0; i < item.count; ++i) {
+          // Win32 days run Monday to Sunday, glibc's Sunday to Saturday.
+          const int glibc = item.days ? (i + 1) % 7 : i;
+          const std::string text = nl_langinfo_l(item.glibc + glibc, locale);
+          const bool fits = text.size() < static_cast<size_t>(item.capacity);
+          EXPECT_EQ(Item(*texts, item.first + i, item.capacity),
+                    fits ? text : "<failed>")
+              << "item " << item.first + i;
+          // Only a text with more characters than the Windows buffer
+          // holds may fail (shn_MM's abbreviations of Wednesday and
+          // Thursday are 19).
+          if (!fits) {
+            ++failed;
+            EXPECT_GE(Characters(text), item.capacity / kPerCharacter);
+          }
+        }
+      }
+    }
+    freelocale(locale);
+  }
+  EXPECT_GT(utf8, 100);
+  EXPECT_LE(failed, 2);
+}
+
+// Every installed locale: the currency symbol's side and spacing are
+// those of the C library's own strfmon for a positive amount.
+TEST(PosixLocale, CurrencyPlacementIsTheCLibrarysOwn) {
+  int checked = 0;
+  for (const std::string& name : InstalledLocales()) {
+    const locale_t locale = newlocale(LC_ALL_MASK, name.c_str(), nullptr);
+    if (!locale) continue;
+    SCOPED_TRACE(name);
+    const std::string symbol = nl_langinfo_l(CURRENCY_SYMBOL, locale);
+    char formatted[128] = {};
+    ASSERT_GT(strfmon_l(formatted, sizeof formatted - 1, locale, "%n", 1234.5),
+              0);
+    const std::string amount = formatted;
+    const std::string code = Item(*TextsOf(locale), 0x1B);
+    const size_t first = amount.find_first_of("0123456789");
+    const size_t last = amount.find_last_of("0123456789");
+    ASSERT_NE(first, std::string::npos) << amount;
+    if (symbol.empty()) {
+      EXPECT_EQ(code, "0");
+    } else if (code == "0" || code == "2") {
+      // Before the amount: the symbol, then a space only for "2".
+      const size_t at = amount.find(symbol);
+      ASSERT_LT(at, first) << amount << " code " << code;
+      EXPECT_EQ(amount[at + symbol.size()] == ' ', code == "2") << amount;
+    } else {
+      const size_t at = amount.rfind(symbol);
+      ASSERT_NE(at, std::string::npos) << amount;
+      ASSERT_GT(at, last) << amount << " code " << code;
+      EXPECT_EQ(amount[at - 1] == ' ', code == "3") << amount;
+    }
+    ++checked;
+    freelocale(locale);
+  }
+  EXPECT_GT(checked, 300);
+}
+
 // Environment variables set for one scope, the old values put back after.
 class ScopedEnvironment {
  public:
@@ -314,6 +424,41 @@ class ScopedEnvironment {
   };
   std::vector<Saved> saved_;
 };
+
+// Every text is in LC_CTYPE's codeset, whatever codeset each category's
+// own locale has; what that codeset cannot hold is '?'.
+TEST(PosixLocale, EveryTextIsInTheCodesetOfLcCtype) {
+  struct Case {
+    const char* ctype;
+    const char* time;
+    const char* monetary;
+    const char* march;
+    const char* currency;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", "de_DE.ISO-8859-1", "de_DE.ISO-8859-1", "M\xC3\xA4rz",
+       "EUR"},
+      {"de_DE.ISO-8859-1", "de_DE.UTF-8", "de_DE.UTF-8", "M\xE4rz", "?"},
+      {"de_DE@euro", "de_DE.UTF-8", "de_DE.UTF-8", "M\xE4rz",
+       "\xA4"},  // 8859-15
+      {"C", "de_DE.UTF-8", "ja_JP.UTF-8", "M?rz", "?"},
+      {"ja_JP.EUC-JP", "ja_JP.UTF-8", "ja_JP.UTF-8", "3\xB7\xEE", "\xA1\xEF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ctype) + " " + c.time + " " + c.monetary);
+    ScopedEnvironment environment;
+    environment.Set("LC_ALL", nullptr);
+    environment.Set("LANG", c.ctype);
+    environment.Set("LC_TIME", c.time);
+    environment.Set("LC_MONETARY", c.monetary);
+    const locale_t locale = platform::posix::NewEnvironmentLocale();
+    ASSERT_NE(locale, nullptr);
+    const auto texts = TextsOf(locale);
+    EXPECT_EQ(Item(*texts, 0x3A), c.march);
+    EXPECT_EQ(Item(*texts, 0x14), c.currency);
+    freelocale(locale);
+  }
+}
 
 TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
   struct Case {
@@ -351,48 +496,143 @@ TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
   EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
 }
 
-time_t Utc(int year, int month, int day) {
+time_t Utc(int year, int month, int day, int hour = 12, int minute = 0,
+           int second = 0) {
   tm date = {};
   date.tm_year = year - 1900;
   date.tm_mon = month - 1;
   date.tm_mday = day;
-  date.tm_hour = 12;
+  date.tm_hour = hour;
+  date.tm_min = minute;
+  date.tm_sec = second;
   return timegm(&date);
 }
 
-TEST(PosixTimeZone, AnswersAsWindowsDoesForTheSameZone) {
+// What LocationGMTDelta and LocationDlsFlag make of an answer.
+long DeltaOf(DWORD state, const TimeZoneInformation& zone) {
+  const long bias = zone.Bias + (state == 2   ? zone.DaylightBias
+                                 : state == 1 ? zone.StandardBias
+                                              : 0);
+  return -60 * bias;
+}
+bool FlagOf(DWORD state, const TimeZoneInformation& zone) {
+  return state == 2 && zone.DaylightBias != 0;
+}
+
+TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
   struct Case {
     const char* zone;
-    int month;
-    DWORD state;
+    time_t instant;
+    DWORD state;  // 0 no daylight time around then, 1 standard, 2 daylight
     long bias, daylightBias;
   };
   const Case cases[] = {
-      {"America/New_York", 1, 1, 300, -60},
-      {"America/New_York", 7, 2, 300, -60},
-      {"Australia/Sydney", 1, 2, -600, -60},
-      {"Australia/Sydney", 7, 1, -600, -60},
-      {"Australia/Lord_Howe", 1, 2, -630, -30},
-      {"Australia/Lord_Howe", 7, 1, -630, -30},
+      {"America/New_York", Utc(2025, 1, 15), 1, 300, -60},
+      {"America/New_York", Utc(2025, 7, 15), 2, 300, -60},
+      // One second either side of 2024-03-10 02:00 EST.
+      {"America/New_York", Utc(2024, 3, 10, 6, 59, 59), 1, 300, -60},
+      {"America/New_York", Utc(2024, 3, 10, 7, 0, 0), 2, 300, -60},
+      {"Australia/Sydney", Utc(2025, 1, 15), 2, -600, -60},
+      {"Australia/Sydney", Utc(2025, 7, 15), 1, -600, -60},
+      // A 30-minute shift, and a two-hour one.
+      {"Australia/Lord_Howe", Utc(2025, 1, 15), 2, -630, -30},
+      {"Australia/Lord_Howe", Utc(2025, 7, 15), 1, -630, -30},
+      {"Antarctica/Troll", Utc(2025, 7, 15), 2, 0, -120},
+      {"Antarctica/Troll", Utc(2025, 1, 15), 1, 0, -120},
       // The zone database calls Dublin's winter time daylight time.
-      {"Europe/Dublin", 1, 1, 0, -60},
-      {"Europe/Dublin", 7, 2, 0, -60},
-      {"Europe/Berlin", 7, 2, -60, -60},
-      {"Asia/Kolkata", 1, 0, -330, 0},
-      {"Asia/Kathmandu", 7, 0, -345, 0},
-      {"UTC", 1, 0, 0, 0},
-      {"EST5EDT,M3.2.0,M11.1.0", 7, 2, 300, -60},  // a POSIX rule
+      {"Europe/Dublin", Utc(2025, 1, 15), 1, 0, -60},
+      {"Europe/Dublin", Utc(2025, 7, 15), 2, 0, -60},
+      {"Europe/Berlin", Utc(2025, 7, 15), 2, -60, -60},
+      {"Asia/Kolkata", Utc(2025, 1, 15), 0, -330, 0},
+      {"Asia/Kathmandu", Utc(2025, 7, 15), 0, -345, 0},
+      {"UTC", Utc(2025, 1, 15), 0, 0, 0},
+      {"EST5EDT,M3.2.0,M11.1.0", Utc(2025, 7, 15), 2, 300, -60},
+      // One-off changes of the base offset are not daylight time: Almaty
+      // leaves +06 for good on 2024-03-01, Chihuahua stays at -06 after
+      // its last summer.
+      {"Asia/Almaty", Utc(2024, 1, 15), 0, -360, 0},
+      {"America/Chihuahua", Utc(2022, 11, 15), 0, 360, 0},
+      // Scoresbysund's -01 became summer time over a new -02 in 2024.
+      {"America/Scoresbysund", Utc(2024, 7, 15), 2, 120, -60},
+      {"America/Scoresbysund", Utc(2024, 12, 15), 1, 120, -60},
+      // Casablanca's +01 alternates with Ramadan's +00, whenever that is,
+      // also in the years whose 1 January falls in Ramadan.
+      {"Africa/Casablanca", Utc(2026, 6, 15), 2, 0, -60},
+      {"Africa/Casablanca", Utc(2030, 6, 15), 2, 0, -60},
+      {"Africa/Casablanca", Utc(2031, 6, 15), 2, 0, -60},
+      {"Africa/Casablanca", Utc(2033, 6, 15), 2, 0, -60},
+      // Three offsets in 2010: -07 until April, then -05 and -06.
+      {"America/Bahia_Banderas", Utc(2010, 7, 15), 2, 360, -60},
+      {"America/Bahia_Banderas", Utc(2010, 11, 15), 1, 360, -60},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.zone) + " in month " + std::to_string(c.month));
+    SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
     ScopedEnvironment environment;
     environment.Set("TZ", c.zone);
     TimeZoneInformation zone;
-    EXPECT_EQ(platform::posix::ZoneAt(Utc(2025, c.month, 15), &zone), c.state);
+    const DWORD state = platform::posix::ZoneAt(c.instant, &zone);
+    EXPECT_EQ(state, c.state);
     EXPECT_EQ(zone.Bias, c.bias);
     EXPECT_EQ(zone.StandardBias, 0);
     EXPECT_EQ(zone.DaylightBias, c.daylightBias);
+    tm local;
+    ASSERT_TRUE(localtime_r(&c.instant, &local));
+    EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);
   }
+}
+
+// The zone names of the installed zone database.
+std::vector<std::string> InstalledZones() {
+  std::vector<std::string> zones;
+  FILE* data = fopen("/usr/share/zoneinfo/tzdata.zi", "r");
+  if (!data) return zones;
+  char line[512];
+  while (fgets(line, sizeof line, data)) {
+    char name[256];
+    if ((line[0] == 'Z' || line[0] == 'L') &&
+        sscanf(line + 2, "%255s", name) == 1) {
+      if (line[0] == 'L') sscanf(line + 2, "%*s %255s", name);  // the link
+      zones.push_back(name);
+    }
+  }
+  fclose(data);
+  return zones;
+}
+
+// Every zone, monthly from 2016 to 2036: the offset is always the one in
+// force, and the flag is never set where no lower offset lies within a
+// year of the instant.
+TEST(PosixTimeZone, EveryZoneEveryMonth) {
+  const std::vector<std::string> zones = InstalledZones();
+  ASSERT_GT(zones.size(), 400u);
+  int daylight = 0;
+  for (const std::string& name : zones) {
+    SCOPED_TRACE(name);
+    ScopedEnvironment environment;
+    environment.Set("TZ", name.c_str());
+    for (int year = 2016; year <= 2036; ++year) {
+      for (int month = 1; month <= 12; ++month) {
+        const time_t instant = Utc(year, month, 15);
+        TimeZoneInformation zone;
+        const DWORD state = platform::posix::ZoneAt(instant, &zone);
+        tm local;
+        ASSERT_TRUE(localtime_r(&instant, &local));
+        ASSERT_EQ(DeltaOf(state, zone), local.tm_gmtoff)
+            << year << "-" << month;
+        if (!FlagOf(state, zone)) continue;
+        ++daylight;
+        bool lower = false;
+        for (time_t at = instant - 365 * 86400; at <= instant + 365 * 86400;
+             at += 7 * 86400) {
+          tm other;
+          localtime_r(&at, &other);
+          lower |= other.tm_gmtoff < local.tm_gmtoff;
+        }
+        ASSERT_TRUE(lower) << year << "-" << month;
+      }
+    }
+  }
+  EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
 }
 
 TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
@@ -404,6 +644,43 @@ TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
   environment.Set("TZ", "Asia/Tokyo");
   EXPECT_EQ(platform::GetTimeZoneInformation(&zone), 0u);
   EXPECT_EQ(zone.Bias, -540);
+  // The same instant and offset in two zones, one of them in summer time:
+  // an answer kept for one zone is never given for the other.
+  const time_t july = Utc(2025, 7, 15);
+  environment.Set("TZ", "Europe/London");
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
+  environment.Set("TZ", "Africa/Lagos");
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
+  EXPECT_EQ(zone.Bias, -60);
+  environment.Set("TZ", "Europe/London");
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
+  // A TZ too long to be kept is still answered.
+  std::string path = ":/usr/share/zoneinfo/";
+  while (path.size() < 200) path += "./";
+  environment.Set("TZ", (path + "Africa/Lagos").c_str());
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
+  EXPECT_EQ(zone.Bias, -60);
+  environment.Set("TZ", (path + "Europe/London").c_str());
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
+}
+
+// Around a transition, answers kept from one side are not given on the
+// other, nor once the instant has moved on.
+TEST(PosixTimeZone, KeptAnswersFollowTheInstant) {
+  ScopedEnvironment environment;
+  environment.Set("TZ", "America/New_York");
+  const time_t change = Utc(2024, 11, 3, 6, 0, 0);  // 02:00 EDT
+  TimeZoneInformation zone;
+  for (const time_t instant :
+       {change - 1, change, change - 1, change + 86400, change - 1,
+        Utc(2025, 3, 9, 6, 59, 59), Utc(2025, 3, 9, 7, 0, 0), change}) {
+    SCOPED_TRACE(instant);
+    const DWORD state = platform::posix::ZoneAt(instant, &zone);
+    tm local;
+    localtime_r(&instant, &local);
+    EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);
+    EXPECT_EQ(state, local.tm_isdst ? 2u : 1u);
+  }
 }
 
 TEST(PosixNames, ComputerNameFollowsTheWin32Contract) {
