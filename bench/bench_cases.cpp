@@ -2,6 +2,12 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
+#if !defined(_WIN32)
+#include <langinfo.h>
+#include <locale.h>
+#include <time.h>
+#endif
 
 #include "tests/support/direct_platform.h"
 #include "tools/hostkit/plugin_file.h"
@@ -62,6 +68,55 @@ void ZoneQuery() {
   direct::GetZone(&zone);
 }
 
+#if !defined(_WIN32)
+// The builder, called through a pointer the compiler cannot see through,
+// as the plugin calls it.
+HostString(LOCALEINFO_CALL* volatile gBuild)(const char*,
+                                             HostInteger) = &BuildString;
+
+// The environment's locale, made once as the layer makes its own.
+locale_t RawLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "", nullptr);
+  return locale;
+}
+
+std::function<void()> RawText(nl_item item) {
+  return [item] {
+    const char* text = nl_langinfo_l(item, RawLocale());
+    volatile HostString built =
+        gBuild(text, static_cast<HostInteger>(strlen(text)));
+    (void)built;
+  };
+}
+
+void RawCurrency() {
+  const char* symbol = nl_langinfo_l(CURRENCY_SYMBOL, RawLocale());
+  volatile char precedes = nl_langinfo_l(P_CS_PRECEDES, RawLocale())[0];
+  (void)precedes;
+  volatile HostString built =
+      gBuild(symbol, static_cast<HostInteger>(strlen(symbol)));
+  (void)built;
+}
+
+void RawMeasure() {
+  volatile char measure =
+      nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, RawLocale())[0];
+  (void)measure;
+}
+
+void RawZone() {
+  tzset();
+  const time_t now = time(nullptr);
+  tm local;
+  localtime_r(&now, &local);
+  volatile long offset = local.tm_gmtoff;
+  (void)offset;
+}
+#define LOCALEINFO_RAW(call) call
+#else
+#define LOCALEINFO_RAW(call) std::function<void()>()
+#endif
+
 }  // namespace
 
 bool EnterPlugin(std::string* error) {
@@ -92,9 +147,9 @@ std::vector<Pair> Pairs() {
        },
        false},
       {"LocationGMTDelta", Method<HostInteger>("LocationGMTDelta"), ZoneQuery,
-       false},
+       false, LOCALEINFO_RAW(RawZone)},
       {"LocationDlsFlag", Method<HostBoolean>("LocationDlsFlag"), ZoneQuery,
-       false},
+       false, LOCALEINFO_RAW(RawZone)},
       {"LocationLatitude", Method<HostDouble>("LocationLatitude"), {}, false},
       {"LocationLongitude", Method<HostDouble>("LocationLongitude"), {}, false},
       {"IsMetric", Method<HostBoolean>("IsMetric"),
@@ -104,29 +159,29 @@ std::vector<Pair> Pairs() {
          char measure[2];
          direct::GetLocaleInfoA(locale, 13, measure, 2);
        },
-       false},
+       false, LOCALEINFO_RAW(RawMeasure)},
       {"DayName(2)", Method<HostString>("DayName", HostInteger{2}),
-       LocaleQuery(42, 30), true},
+       LocaleQuery(42, 30), true, LOCALEINFO_RAW(RawText(DAY_2))},
       {"DayNameAbbrev(2)", Method<HostString>("DayNameAbbrev", HostInteger{2}),
-       LocaleQuery(49, 10), true},
+       LocaleQuery(49, 10), true, LOCALEINFO_RAW(RawText(ABDAY_2))},
       {"MonthName(2)", Method<HostString>("MonthName", HostInteger{2}),
-       LocaleQuery(57, 30), true},
+       LocaleQuery(57, 30), true, LOCALEINFO_RAW(RawText(ALTMON_2))},
       {"MonthNameAbbrev(2)",
        Method<HostString>("MonthNameAbbrev", HostInteger{2}),
-       LocaleQuery(69, 10), true},
+       LocaleQuery(69, 10), true, LOCALEINFO_RAW(RawText(_NL_ABALTMON_2))},
       {"DateSeparator", Method<HostString>("DateSeparator"),
-       LocaleQuery(29, 10), true},
+       LocaleQuery(29, 10), true, LOCALEINFO_RAW(RawText(D_FMT))},
       {"DecimalPoint", Method<HostString>("DecimalPoint"), LocaleQuery(14, 10),
-       true},
+       true, LOCALEINFO_RAW(RawText(RADIXCHAR))},
       {"ThousandsSeparator", Method<HostString>("ThousandsSeparator"),
-       LocaleQuery(15, 10), true},
+       LocaleQuery(15, 10), true, LOCALEINFO_RAW(RawText(THOUSEP))},
       {"CurrencySymbol", Method<HostString>("CurrencySymbol"),
        [] {
          char symbol[10], placement[10];
          direct::GetLocaleInfoA(direct::kUserDefault, 20, symbol, 10);
          direct::GetLocaleInfoA(direct::kUserDefault, 27, placement, 10);
        },
-       true},
+       true, LOCALEINFO_RAW(RawCurrency)},
   };
 }
 
@@ -151,18 +206,30 @@ void CallEveryFloor() {
 
 void PrintTables(const std::vector<Timing>& timings,
                  const std::vector<Throughput>& throughput) {
-  printf("\n| method | ns per call | floor, ns | ratio | goal |\n");
-  printf("|---|---:|---:|---:|---|\n");
+  bool raw = false;
+  for (const Timing& t : timings) raw |= t.raw > 0;
+  printf("\n| method | ns per call | floor, ns | ratio | goal |%s\n",
+         raw ? " C library, ns | ratio | goal |" : "");
+  printf("|---|---:|---:|---:|---|%s\n", raw ? "---:|---:|---|" : "");
   for (const Timing& t : timings) {
     if (t.floor <= 0) {
-      printf("| %s | %.1f | (no platform call) | | |\n", t.name.c_str(),
-             t.method);
+      printf("| %s | %.1f | (no platform call) | | |%s\n", t.name.c_str(),
+             t.method, raw ? " | | |" : "");
       continue;
     }
     const double ratio = t.method / t.floor;
     const double goal = t.localeText ? 1.05 : 1.10;
-    printf("| %s | %.1f | %.1f | %.3f | %s %.2f |\n", t.name.c_str(), t.method,
+    printf("| %s | %.1f | %.1f | %.3f | %s %.2f |", t.name.c_str(), t.method,
            t.floor, ratio, ratio <= goal ? "met," : "missed,", goal);
+    if (raw && t.raw > 0) {
+      // The text and zone methods against the C library's own calls.
+      const double rawRatio = t.method / t.raw;
+      printf(" %.1f | %.2f | %s 1.50 |", t.raw, rawRatio,
+             rawRatio <= 1.5 ? "met," : "missed,");
+    } else if (raw) {
+      printf(" | | |");
+    }
+    printf("\n");
   }
   if (throughput.empty()) return;
   printf(

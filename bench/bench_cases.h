@@ -16,6 +16,10 @@ struct Pair {
   std::function<void()> method;
   std::function<void()> floor;  // empty: the method asks the platform nothing
   bool localeText;  // a locale-text method: a 1.05x goal, else 1.10x
+  // Natively, the C library's own calls behind the answer, made directly
+  // and with the same builder call: nl_langinfo_l on a locale made once and
+  // strlen, or tzset and localtime_r. Empty on Windows, and for the names.
+  std::function<void()> raw;
 };
 
 // Loads the plugin built beside this program and enters it with a host
@@ -41,6 +45,7 @@ struct Timing {
   double method;
   double floor;
   bool localeText;
+  double raw = 0;  // 0: no raw floor
 };
 // Calls per second of the mixed load on this many threads, through the
 // plugin and made directly.

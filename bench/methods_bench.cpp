@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
           ->Repetitions(5)
           ->ReportAggregatesOnly(true);
     }
+    if (pair.raw) {
+      benchmark::RegisterBenchmark(("raw/" + pair.name).c_str(), run(pair.raw))
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
+    }
   }
   const int kMethods = static_cast<int>(pairs.size());
   int localeTexts = 0;
@@ -91,10 +96,12 @@ int main(int argc, char** argv) {
   std::vector<bench::Timing> timings;
   for (const bench::Pair& pair : pairs) {
     const auto floor = collector.nanoseconds.find("floor/" + pair.name);
+    const auto raw = collector.nanoseconds.find("raw/" + pair.name);
     timings.push_back(
         {pair.name, collector.nanoseconds["method/" + pair.name],
          floor == collector.nanoseconds.end() ? 0.0 : floor->second,
-         pair.localeText});
+         pair.localeText,
+         raw == collector.nanoseconds.end() ? 0.0 : raw->second});
   }
   std::vector<bench::Throughput> throughput;
   for (int threads : {1, 2, 4, 8}) {

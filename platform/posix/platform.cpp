@@ -16,6 +16,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/posix/posix_platform.h"
 
 namespace platform {
@@ -28,17 +30,21 @@ constexpr LCID kSystemLocaleId = 0x800;  // LOCALE_SYSTEM_DEFAULT
 // The texts of the two locales GetLocaleInfoA serves: made on first use
 // (never at load), once, whichever thread comes first, and kept for the
 // life of the process. The locales themselves are not kept.
+// Once they are made, an acquiring load of gTextsReady is all a query
+// pays for that.
 pthread_once_t gTextsMade = PTHREAD_ONCE_INIT;
+std::atomic<bool> gTextsReady{false};
 LocaleTexts gUserTexts;
 LocaleTexts gSystemTexts;
 
 void MakeTexts() {
   const locale_t user = NewEnvironmentLocale();
   MakeLocaleTexts(user, &gUserTexts);
-  freelocale(user);
+  if (user) freelocale(user);
   const locale_t system = newlocale(LC_ALL_MASK, "C", nullptr);
   MakeLocaleTexts(system, &gSystemTexts);
-  freelocale(system);
+  if (system) freelocale(system);
+  gTextsReady.store(true, std::memory_order_release);
 }
 
 BOOL CopyName(const char* name, bool countsTerminator, char* buffer,
@@ -93,7 +99,9 @@ int GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int capacity) {
   if (locale != posix::kUserLocaleId && locale != posix::kSystemLocaleId) {
     return 0;
   }
-  pthread_once(&posix::gTextsMade, posix::MakeTexts);
+  if (!posix::gTextsReady.load(std::memory_order_acquire)) {
+    pthread_once(&posix::gTextsMade, posix::MakeTexts);
+  }
   return posix::LocaleText(
       locale == posix::kUserLocaleId ? posix::gUserTexts : posix::gSystemTexts,
       item, data, capacity);
