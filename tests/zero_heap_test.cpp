@@ -21,14 +21,12 @@ using hostkit::Value;
 
 // Methods whose platform call allocates by itself in the C library: the
 // password-database lookup behind UserName reads /etc/passwd (or asks the
-// name service) with buffers of its own, and tzset, which the zone methods
-// call so that a changed zone shows, opens the zone file to see whether it
-// changed (a FILE made and freed).
+// name service) with buffers of its own. (The zone methods call tzset, which
+// allocates, only when the zone or the answer changed: not here.)
 #if defined(LOCALEINFO_HEAP_FAKE)
 const std::set<std::string> kAllocatingInTheCLibrary = {};
 #else
-const std::set<std::string> kAllocatingInTheCLibrary = {
-    "UserName", "LocationGMTDelta", "LocationDlsFlag"};
+const std::set<std::string> kAllocatingInTheCLibrary = {"UserName"};
 #endif
 
 TEST(ZeroHeap, NoMethodMakesAHeapCall) {

@@ -374,6 +374,24 @@ class SeparatorScan {
   int cleanLength_ = 0;
 };
 
+// memcpy for the short texts a query copies: up to 16 bytes by two
+// overlapping fixed-size moves, which the compiler makes plain loads and
+// stores instead of a library call.
+void Copy(char* to, const char* from, size_t count) {
+  if (count >= 8 && count <= 16) {
+    memcpy(to, from, 8);
+    memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4 && count < 8) {
+    memcpy(to, from, 4);
+    memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count >= 2 && count < 4) {
+    memcpy(to, from, 2);
+    memcpy(to + count - 2, from + count - 2, 2);
+  } else {
+    memcpy(to, from, count);
+  }
+}
+
 // LOCALE_IMEASURE: 0 metric, 1 U.S. glibc's measurement is 1 metric, 2 U.S.
 DWORD MeasureCode(locale_t locale) {
   return nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, locale)[0] == 2 ? 1 : 0;
@@ -456,7 +474,7 @@ int LocaleText(const LocaleTexts& texts, LCTYPE item, char* data,
   if (number || slot < 0) return 0;  // only numeric items have a number
   const LocaleTexts::Slot s = texts.slots[slot];
   if (s.length == LocaleTexts::kAbsent || s.length + 1 > capacity) return 0;
-  memcpy(data, texts.pool + s.offset, s.length + 1u);
+  Copy(data, texts.pool + s.offset, s.length + 1u);
   return s.length + 1;
 }
 

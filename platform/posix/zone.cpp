@@ -202,7 +202,8 @@ bool Decide(time_t instant, Answer* answer, time_t* from, time_t* until) {
 
 // What a kept answer was made for: the TZ value, or when TZ is unset the
 // identity of the zone file the C library rereads when it changes (the
-// same device, inode and time it compares).
+// same device, inode and time it compares). With TZ set, the C library
+// rereads nothing until TZ changes.
 constexpr size_t kKeyWords = 16;  // TZ values up to 127 bytes are kept
 struct Key {
   uint64_t words[kKeyWords];
@@ -285,11 +286,14 @@ void Keep(const Key& key, time_t from, time_t until, const Answer& answer) {
 
 DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
   *info = TimeZoneInformation{};
-  tzset();  // a changed TZ, or zone file, shows now
   Key key;
   const bool keyed = KeyNow(&key);
   Answer answer;
+  // A kept answer's key is what the C library's tzset compares before it
+  // rereads anything, so when the key is the same tzset would change
+  // nothing, and it is called only when the answer is made anew.
   if (!keyed || !ReadKept(key, instant, &answer)) {
+    tzset();  // a changed TZ, or zone file, shows now
     time_t from, until;
     if (!Decide(instant, &answer, &from, &until)) return kTimeZoneIdInvalid;
     if (keyed) Keep(key, from, until, answer);
