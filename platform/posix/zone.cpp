@@ -230,8 +230,9 @@ bool KeyNow(Key* key) {
 
 // The kept answer, read and written by any thread without a lock: a
 // sequence count that is odd while a writer fills the fields, and read
-// before and after them. Every field is atomic, so a reader that overlaps
-// a writer sees a changed count and makes its own answer instead.
+// before and after them. Every field is atomic, stored with release and
+// loaded with acquire: a reader that sees any field of a writer's sees that
+// writer's odd count after it, and makes its own answer instead.
 // Sequence 0: nothing kept yet.
 struct Kept {
   std::atomic<uint32_t> sequence;
@@ -250,15 +251,14 @@ bool ReadKept(const Key& key, time_t instant, Answer* answer) {
   if (before == 0 || (before & 1) != 0) return false;
   bool same = true;
   for (size_t i = 0; i < kKeyWords; ++i) {
-    same &= gKept.key[i].load(std::memory_order_relaxed) == key.words[i];
+    same &= gKept.key[i].load(std::memory_order_acquire) == key.words[i];
   }
-  const int64_t from = gKept.from.load(std::memory_order_relaxed);
-  const int64_t until = gKept.until.load(std::memory_order_relaxed);
-  answer->state = gKept.state.load(std::memory_order_relaxed);
-  answer->bias = gKept.bias.load(std::memory_order_relaxed);
-  answer->daylightBias = gKept.daylightBias.load(std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_acquire);
-  if (gKept.sequence.load(std::memory_order_relaxed) != before) return false;
+  const int64_t from = gKept.from.load(std::memory_order_acquire);
+  const int64_t until = gKept.until.load(std::memory_order_acquire);
+  answer->state = gKept.state.load(std::memory_order_acquire);
+  answer->bias = gKept.bias.load(std::memory_order_acquire);
+  answer->daylightBias = gKept.daylightBias.load(std::memory_order_acquire);
+  if (gKept.sequence.load(std::memory_order_acquire) != before) return false;
   return same && instant >= from && instant < until;
 }
 
@@ -267,18 +267,17 @@ void Keep(const Key& key, time_t from, time_t until, const Answer& answer) {
   // One writer at a time; a thread that finds another writing skips.
   if ((sequence & 1) != 0 ||
       !gKept.sequence.compare_exchange_strong(sequence, sequence + 1,
-                                              std::memory_order_acquire)) {
+                                              std::memory_order_acq_rel)) {
     return;
   }
-  std::atomic_thread_fence(std::memory_order_release);
   for (size_t i = 0; i < kKeyWords; ++i) {
-    gKept.key[i].store(key.words[i], std::memory_order_relaxed);
+    gKept.key[i].store(key.words[i], std::memory_order_release);
   }
-  gKept.from.store(from, std::memory_order_relaxed);
-  gKept.until.store(until, std::memory_order_relaxed);
-  gKept.state.store(answer.state, std::memory_order_relaxed);
-  gKept.bias.store(answer.bias, std::memory_order_relaxed);
-  gKept.daylightBias.store(answer.daylightBias, std::memory_order_relaxed);
+  gKept.from.store(from, std::memory_order_release);
+  gKept.until.store(until, std::memory_order_release);
+  gKept.state.store(answer.state, std::memory_order_release);
+  gKept.bias.store(answer.bias, std::memory_order_release);
+  gKept.daylightBias.store(answer.daylightBias, std::memory_order_release);
   gKept.sequence.store(sequence + 2, std::memory_order_release);
 }
 

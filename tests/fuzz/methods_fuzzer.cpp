@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/slots.h"
+#include "localeinfo/locale_items.h"
 #include "platform/fake/fake_platform.h"
 #include "tools/hostkit/recording_host.h"
 
@@ -44,11 +45,17 @@ platform::fake::NameAnswer Name(FuzzedDataProvider& input) {
   return answer;
 }
 
-// The longest result each string method may give.
+// The longest result each string method may give: its buffer less the
+// terminator, and the currency symbol's one space more.
 size_t Longest(const std::string& method) {
-  if (method == "DayName" || method == "MonthName") return 29;
-  if (method == "ComputerName" || method == "UserName") return 49;
-  return 9 + (method == "CurrencySymbol");
+  using namespace localeinfo;
+  if (method == "DayName") return kDayNameCapacity - 1;
+  if (method == "MonthName") return kMonthNameCapacity - 1;
+  if (method == "ComputerName" || method == "UserName") {
+    return kNameCapacity - 1;
+  }
+  if (method == "CurrencySymbol") return kCurrencyCapacity;
+  return kSeparatorCapacity - 1;  // the abbreviations have the same room
 }
 
 }  // namespace
