@@ -85,9 +85,8 @@ constexpr size_t kWideText = 256;  // characters of one text, with its NUL
 
 // Multibyte text of a category's codeset into wide characters, NUL
 // included; bytes that do not decode become '?'. Beyond kWideText - 1
-// characters the text is cut, which fails its slot later (no served text
-// comes near that).
-size_t Decode(const char* text, const char* codeset, wchar_t* out) {
+// characters the text is cut (no served text comes near that).
+void Decode(const char* text, const char* codeset, wchar_t* out) {
   const iconv_t decoder = iconv_open("WCHAR_T", codeset);
   size_t count = 0;
   if (decoder == reinterpret_cast<iconv_t>(-1)) {
@@ -97,7 +96,7 @@ size_t Decode(const char* text, const char* codeset, wchar_t* out) {
       out[count] = byte < 0x80 ? static_cast<wchar_t>(byte) : L'?';
     }
     out[count] = L'\0';
-    return count;
+    return;
   }
   char* from = const_cast<char*>(text);
   size_t fromLeft = strlen(text);
@@ -119,7 +118,6 @@ size_t Decode(const char* text, const char* codeset, wchar_t* out) {
   count =
       static_cast<size_t>(to - reinterpret_cast<char*>(out)) / sizeof(wchar_t);
   out[count] = L'\0';
-  return count;
 }
 
 // Wide characters into the LC_CTYPE codeset. A character that codeset
@@ -186,7 +184,9 @@ class Encoder {
   iconv_t iconv_;
 };
 
-// Fills the tables' texts one after the other into its pool.
+// Fills the table's texts one after the other into its pool, whose offsets
+// and lengths all stay below kAbsent.
+static_assert(LocaleTexts::kPoolBytes < LocaleTexts::kAbsent);
 class TableWriter {
  public:
   TableWriter(LocaleTexts* texts, const char* codeset)
@@ -203,13 +203,17 @@ class TableWriter {
       memcpy(texts_->pool + at, bytes, count);
       at += count;
     }
-    if (at + 1 > LocaleTexts::kPoolBytes ||
-        at - used_ >= LocaleTexts::kAbsent) {
-      return;
-    }
+    if (at + 1 > LocaleTexts::kPoolBytes) return;
     texts_->pool[at] = '\0';
     s = {static_cast<uint16_t>(used_), static_cast<uint16_t>(at - used_)};
     used_ = at + 1;
+  }
+
+  // A text in a category's own codeset.
+  void PutDecoded(int slot, const char* text, const char* codeset) {
+    wchar_t wide[kWideText];
+    Decode(text, codeset, wide);
+    Put(slot, wide);
   }
 
  private:
@@ -434,20 +438,16 @@ void MakeLocaleTexts(locale_t locale, LocaleTexts* texts) {
   writer.Put(kMonth13Slot, L"");  // twelve-month calendars
   writer.Put(kAbbrevMonth13Slot, L"");
 
-  wchar_t text[kWideText];
-  Decode(nl_langinfo_l(RADIXCHAR, locale),
-         nl_langinfo_l(_NL_NUMERIC_CODESET, locale), text);
-  writer.Put(kDecimalSlot, text);
-  Decode(nl_langinfo_l(THOUSEP, locale),
-         nl_langinfo_l(_NL_NUMERIC_CODESET, locale), text);
-  writer.Put(kThousandSlot, text);
-  Decode(nl_langinfo_l(CURRENCY_SYMBOL, locale),
-         nl_langinfo_l(_NL_MONETARY_CODESET, locale), text);
-  writer.Put(kCurrencySlot, text);
+  const char* numeric = nl_langinfo_l(_NL_NUMERIC_CODESET, locale);
+  writer.PutDecoded(kDecimalSlot, nl_langinfo_l(RADIXCHAR, locale), numeric);
+  writer.PutDecoded(kThousandSlot, nl_langinfo_l(THOUSEP, locale), numeric);
+  writer.PutDecoded(kCurrencySlot, nl_langinfo_l(CURRENCY_SYMBOL, locale),
+                    nl_langinfo_l(_NL_MONETARY_CODESET, locale));
 
   // Letters, digits and ideographs are told apart by Unicode's classes,
   // which C.UTF-8 carries whatever the user's own LC_CTYPE is.
   const locale_t classes = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  wchar_t text[kWideText];
   DateSeparatorOf(Wide(_NL_WD_FMT, locale), classes, text, kWideText);
   if (classes) freelocale(classes);
   writer.Put(kDateSlot, text);

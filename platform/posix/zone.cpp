@@ -67,73 +67,62 @@ time_t ChangeBetween(time_t from, time_t to, long offset) {
   return to;
 }
 
-// The run of offsets containing `instant`, its neighbours and the one
-// after the next, as far as [instant - kYear - kMargin, instant + kYear +
-// kMargin] shows them. False when localtime_r fails.
+// The last change of offset before `from` (whose offset is `offset`), by
+// probes no earlier than `limit`: the instant the offset became `offset`,
+// and the offset before it. False when none is seen.
+bool ChangeBefore(time_t from, long offset, time_t limit, time_t* change,
+                  long* before) {
+  for (time_t at = from; at - kStep >= limit; at -= kStep) {
+    if (!OffsetAt(at - kStep, before)) return false;
+    if (*before != offset) {
+      *change = ChangeBetween(at - kStep, at, *before);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first change of offset after `from` (whose offset is `offset`), by
+// probes no later than `limit`: its instant and the offset from then on.
+// False when none is seen.
+bool ChangeAfter(time_t from, long offset, time_t limit, time_t* change,
+                 long* after) {
+  for (time_t at = from; at + kStep <= limit; at += kStep) {
+    long probed;
+    if (!OffsetAt(at + kStep, &probed)) return false;
+    if (probed != offset) {
+      *change = ChangeBetween(at, at + kStep, offset);
+      return OffsetAt(*change, after);
+    }
+  }
+  return false;
+}
+
+// The run of offsets containing an instant and the run after it, with the
+// offset before the first (known when its start is) and the one after the
+// second (known when its end is).
 struct Neighbourhood {
-  Run previous, current, next, afterNext;
-  bool havePrevious = false, haveNext = false, haveAfterNext = false;
+  Run current, next;  // next is there when current's end is known
+  long before = 0, afterNext = 0;
 };
 
+// What [instant - kYear - kMargin, instant + kYear + kMargin] shows of the
+// offsets around `instant`; forwards a step further, so that no change is
+// missed up to the end of the margin. False when localtime_r fails.
 bool Explore(time_t instant, Neighbourhood* n) {
-  long now;
-  if (!OffsetAt(instant, &now)) return false;
-  n->current.offset = now;
-  const time_t horizon = kYear + kMargin;
-
-  // Backwards: where the current run starts, and the offset before it.
-  for (time_t at = instant;;) {
-    const time_t probe = at - kStep;
-    long before;
-    if (probe < instant - horizon || !OffsetAt(probe, &before)) break;
-    if (before != now) {
-      // The last instant of `before` is just ahead of the change.
-      const time_t change = ChangeBetween(probe, at, before);
-      n->current.start = change;
-      n->current.startKnown = true;
-      n->previous.offset = before;
-      n->previous.end = change;
-      n->previous.endKnown = true;
-      n->havePrevious = true;
-      break;
-    }
-    at = probe;
-  }
-
-  // Forwards: where the current run ends, the next run, and what follows.
-  Run* runs[] = {&n->current, &n->next, &n->afterNext};
-  bool* have[] = {nullptr, &n->haveNext, &n->haveAfterNext};
-  time_t at = instant;
-  long offset = now;
-  for (int r = 0; r < 2; ++r) {
-    bool changed = false;
-    for (;;) {
-      const time_t probe = at + kStep;
-      long after;
-      // A step further than backwards: no change is missed up to the end
-      // of the margin.
-      if (probe > instant + horizon + kStep || !OffsetAt(probe, &after)) {
-        break;
-      }
-      if (after != offset) {
-        const time_t change = ChangeBetween(at, probe, offset);
-        runs[r]->end = change;
-        runs[r]->endKnown = true;
-        long next;
-        if (!OffsetAt(change, &next)) return false;
-        *runs[r + 1] = Run{};
-        runs[r + 1]->offset = next;
-        runs[r + 1]->start = change;
-        runs[r + 1]->startKnown = true;
-        *have[r + 1] = true;
-        at = change;
-        offset = next;
-        changed = true;
-        break;
-      }
-      at = probe;
-    }
-    if (!changed) break;
+  Run& now = n->current;
+  if (!OffsetAt(instant, &now.offset)) return false;
+  const time_t back = instant - kYear - kMargin;
+  const time_t ahead = instant + kYear + kMargin + kStep;
+  now.startKnown =
+      ChangeBefore(instant, now.offset, back, &now.start, &n->before);
+  now.endKnown =
+      ChangeAfter(instant, now.offset, ahead, &now.end, &n->next.offset);
+  if (now.endKnown) {
+    n->next.start = now.end;
+    n->next.startKnown = true;
+    n->next.endKnown = ChangeAfter(n->next.start, n->next.offset, ahead,
+                                   &n->next.end, &n->afterNext);
   }
   return true;
 }
@@ -167,18 +156,16 @@ bool Decide(time_t instant, Answer* answer, time_t* from, time_t* until) {
     bound(now.end);
     bound(now.end - kYear);
   }
-  if (n.haveNext && n.next.endKnown) bound(n.next.end - kYear);
+  if (n.next.endKnown) bound(n.next.end - kYear);
 
   // Within the window: the run began in the last year; it ends, or the
   // next one ends, in the next.
   const bool recentStart = now.startKnown && now.start + kYear >= instant;
   const bool soonEnd = now.endKnown && now.end <= instant + kYear;
-  const bool cameFromLower =
-      n.havePrevious && recentStart && n.previous.offset < offset;
-  const bool goesToLower = n.haveNext && soonEnd && n.next.offset < offset;
+  const bool cameFromLower = recentStart && n.before < offset;
+  const bool goesToLower = soonEnd && n.next.offset < offset;
   const bool comesBack = goesToLower && n.next.endKnown &&
-                         n.next.end <= instant + kYear && n.haveAfterNext &&
-                         n.afterNext.offset == offset;
+                         n.next.end <= instant + kYear && n.afterNext == offset;
   if (goesToLower && (cameFromLower || comesBack)) {
     answer->state = kTimeZoneIdDaylight;
     answer->bias = static_cast<LONG>(-n.next.offset / 60);
@@ -189,10 +176,10 @@ bool Decide(time_t instant, Answer* answer, time_t* from, time_t* until) {
   // window (the daylight time the zone alternates with); otherwise the
   // zone has no daylight time around now.
   long higher = offset;
-  if (n.haveNext && soonEnd && n.next.offset > offset) {
+  if (soonEnd && n.next.offset > offset) {
     higher = n.next.offset;
-  } else if (n.havePrevious && recentStart && n.previous.offset > offset) {
-    higher = n.previous.offset;
+  } else if (recentStart && n.before > offset) {
+    higher = n.before;
   }
   answer->state = higher > offset ? kTimeZoneIdStandard : kTimeZoneIdUnknown;
   answer->bias = static_cast<LONG>(-offset / 60);
