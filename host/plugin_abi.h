@@ -15,6 +15,13 @@
 #define LOCALEINFO_CALL
 #endif
 
+// 32-bit ARM Linux hosts (armhf) use the AAPCS hard-float variant: Double
+// arguments and results travel in VFP registers. A soft-float build would
+// pass them in core registers and misread every one.
+#if defined(__arm__) && !defined(_WIN32) && !defined(__ARM_PCS_VFP)
+#error "32-bit ARM builds must use the hard-float calling convention"
+#endif
+
 #if defined(_WIN32)
 #define LOCALEINFO_EXPORT __declspec(dllexport)
 #else

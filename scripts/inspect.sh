@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Builds the plugin and shows, through localeinfo-inspect, what a host sees
 # of it: by default the 32-bit Windows DLL under Wine.
-#   scripts/inspect.sh [--native | --win64] [--json]
+#   scripts/inspect.sh [--native | --win64 | --arm64 | --armhf] [--json]
 # --native shows LocaleInfo.so on this machine, --win64 the 64-bit DLL under
-# Wine; --json (and any other argument) goes to localeinfo-inspect.
+# Wine, --arm64 and --armhf the ARM Linux builds under qemu-user; --json (and
+# any other argument) goes to localeinfo-inspect.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=win32
-if [ "${1:-}" = --native ] || [ "${1:-}" = --win64 ]; then
-  preset=${1#--}
-  shift
-fi
+case "${1:-}" in
+  --native | --win64) preset=${1#--}; shift ;;
+  --arm64 | --armhf) preset=linux-${1#--}; shift ;;
+esac
 . scripts/setup.sh
 localeinfo_setup
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target localeinfo-inspect >&2
-if [ "$preset" = native ]; then
-  exec build/native/bin/localeinfo-inspect "$@"
-fi
+case "$preset" in
+  native) exec build/native/bin/localeinfo-inspect "$@" ;;
+  linux-arm64) exec qemu-aarch64 build/$preset/bin/localeinfo-inspect "$@" ;;
+  linux-armhf) exec qemu-arm build/$preset/bin/localeinfo-inspect "$@" ;;
+esac
 prefix=$PWD/build/$preset/wine-prefix
 tools/wine-prefix up "$prefix"
 trap 'tools/wine-prefix down "$prefix"' EXIT

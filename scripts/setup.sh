@@ -22,6 +22,19 @@ localeinfo_missing_packages() {
   command -v clang++ >/dev/null || echo clang
   [ -n "$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
     2>/dev/null)" ] || echo libclang-rt-14-dev
+  # The ARM builds: Debian's cross compilers, qemu-user to run what they
+  # build, and each architecture's own C and C++ runtime (through
+  # multiarch) for the programs to run on.
+  command -v aarch64-linux-gnu-g++ >/dev/null || echo g++-aarch64-linux-gnu
+  command -v arm-linux-gnueabihf-g++ >/dev/null ||
+    echo g++-arm-linux-gnueabihf
+  command -v qemu-aarch64 >/dev/null && command -v qemu-arm >/dev/null ||
+    echo qemu-user
+  local arch
+  for arch in arm64 armhf; do
+    dpkg -s libc6:$arch >/dev/null 2>&1 || echo libc6:$arch
+    dpkg -s libstdc++6:$arch >/dev/null 2>&1 || echo libstdc++6:$arch
+  done
   command -v git >/dev/null || echo git
   [ -f /usr/include/benchmark/benchmark.h ] || echo libbenchmark-dev
   # Time zones for the tests' TZ settings, the C library's and Wine's.
@@ -35,11 +48,13 @@ localeinfo_setup() {
   local missing
   missing=$(localeinfo_missing_packages | tr '\n' ' ')
   [ -n "${missing// /}" ] || return 0
-  local steps=()
-  case " $missing " in
-    *:i386*) dpkg --print-foreign-architectures | grep -qx i386 ||
-               steps+=("dpkg --add-architecture i386") ;;
-  esac
+  local steps=() arch
+  for arch in i386 arm64 armhf; do
+    case " $missing " in
+      *:$arch\ *) dpkg --print-foreign-architectures | grep -qx $arch ||
+                     steps+=("dpkg --add-architecture $arch") ;;
+    esac
+  done
   steps+=("apt-get update")
   steps+=("DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing")
   if [ "$(id -u)" -ne 0 ]; then

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every test: the unit tests natively and as
-# 32- and 64-bit Windows executables under Wine, the POSIX layer's tests,
-# the end-to-end tests of LocaleInfo.so and both DLLs, and the DLL image
-# checks.
+# Builds every preset and runs every test: the unit tests natively, as 32-
+# and 64-bit Windows executables under Wine, and as 64- and 32-bit ARM Linux
+# executables under qemu-user; the POSIX layer's tests; the end-to-end tests
+# of each LocaleInfo.so and both DLLs; and the image checks.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
 localeinfo_setup || exit 1
 
 status=0
-for preset in native asan tsan fuzz win32 win64; do
+for preset in native asan tsan fuzz win32 win64 linux-arm64 linux-armhf; do
   echo "== $preset" >&2
   if ! cmake --preset "$preset" >/dev/null ||
      ! cmake --build --preset "$preset"; then

@@ -1,10 +1,10 @@
 // The entry call: what the plugin asks the host for, in what order, and the
 // records it hands over.
 #include <gtest/gtest.h>
-#include <string.h>
 
 #include "tests/support/declarations.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/record_words.h"
 
 namespace {
 
@@ -130,18 +130,7 @@ TEST(ClassRecord, HoldsTheEighteenWords) {
   EXPECT_EQ(c.bindDescriptions, nullptr);
   EXPECT_EQ(c.bindDescriptionCount, 0);
 #if UINTPTR_MAX == 0xFFFFFFFFu
-  // As raw words, the way a 32-bit host reads them.
-  uint32_t words[18];
-  static_assert(sizeof words == sizeof c, "eighteen 32-bit words");
-  memcpy(words, &c, sizeof words);
-  const uint32_t expected[18] = {5, 0,  0, 4, 0, 0, 0, 0, 0,
-                                 0, 15, 0, 0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 18; ++i) {
-    if (i == 1 || i == 9) continue;  // the name and the method table
-    EXPECT_EQ(words[i], expected[i]) << "word " << i + 1;
-  }
-  EXPECT_EQ(words[1], reinterpret_cast<uintptr_t>(c.name));
-  EXPECT_EQ(words[9], reinterpret_cast<uintptr_t>(c.methods));
+  testing_support::ExpectClassWords(c);  // as a 32-bit host reads it
 #endif
 }
 

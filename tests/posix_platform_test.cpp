@@ -564,6 +564,11 @@ TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
       // Three offsets in 2010: -07 until April, then -05 and -06.
       {"America/Bahia_Banderas", Utc(2010, 7, 15), 2, 360, -60},
       {"America/Bahia_Banderas", Utc(2010, 11, 15), 1, 360, -60},
+      // Up to the last second a 32-bit time_t holds (armhf), where the
+      // offsets looked at stop short of the year ahead.
+      {"Europe/Berlin", Utc(2037, 7, 15), 2, -60, -60},
+      {"Europe/Berlin", Utc(2038, 1, 19, 3, 14, 7), 1, -60, -60},
+      {"America/New_York", Utc(2038, 1, 10), 1, 300, -60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <limits>
 #include <type_traits>
 
 #include "platform/posix/posix_platform.h"
@@ -36,6 +37,17 @@ constexpr time_t kMargin = 31 * kDay;
 // 2014 and 2038 (Fiji's shortest, Morocco's Ramadan), so a weekly probe
 // sees every offset; each change it sees is then found to the second.
 constexpr time_t kStep = 7 * kDay;
+
+// instant + span, held within time_t's range: where time_t is 32 bits
+// (armhf) the range ends in January 2038, and the offsets beyond it are
+// not there to be seen.
+time_t Plus(time_t instant, time_t span) {
+  constexpr time_t kLatest = std::numeric_limits<time_t>::max();
+  constexpr time_t kEarliest = std::numeric_limits<time_t>::min();
+  if (span > 0 && instant > kLatest - span) return kLatest;
+  if (span < 0 && instant < kEarliest - span) return kEarliest;
+  return instant + span;
+}
 
 bool OffsetAt(time_t instant, long* offset) {
   tm local;
@@ -72,7 +84,7 @@ time_t ChangeBetween(time_t from, time_t to, long offset) {
 // and the offset before it. False when none is seen.
 bool ChangeBefore(time_t from, long offset, time_t limit, time_t* change,
                   long* before) {
-  for (time_t at = from; at - kStep >= limit; at -= kStep) {
+  for (time_t at = from; at >= limit + kStep; at -= kStep) {
     if (!OffsetAt(at - kStep, before)) return false;
     if (*before != offset) {
       *change = ChangeBetween(at - kStep, at, *before);
@@ -87,7 +99,7 @@ bool ChangeBefore(time_t from, long offset, time_t limit, time_t* change,
 // False when none is seen.
 bool ChangeAfter(time_t from, long offset, time_t limit, time_t* change,
                  long* after) {
-  for (time_t at = from; at + kStep <= limit; at += kStep) {
+  for (time_t at = from; at <= limit - kStep; at += kStep) {
     long probed;
     if (!OffsetAt(at + kStep, &probed)) return false;
     if (probed != offset) {
@@ -112,8 +124,8 @@ struct Neighbourhood {
 bool Explore(time_t instant, Neighbourhood* n) {
   Run& now = n->current;
   if (!OffsetAt(instant, &now.offset)) return false;
-  const time_t back = instant - kYear - kMargin;
-  const time_t ahead = instant + kYear + kMargin + kStep;
+  const time_t back = Plus(instant, -(kYear + kMargin));
+  const time_t ahead = Plus(instant, kYear + kMargin + kStep);
   now.startKnown =
       ChangeBefore(instant, now.offset, back, &now.start, &n->before);
   now.endKnown =
@@ -142,30 +154,31 @@ bool Decide(time_t instant, Answer* answer, time_t* from, time_t* until) {
 
   // The conditions below hold or not over stretches bounded by these
   // instants; the answer is kept only between the two that bracket now.
-  *from = instant - kMargin;
-  *until = instant + kMargin;
+  *from = Plus(instant, -kMargin);
+  *until = Plus(instant, kMargin);
   const auto bound = [&](time_t t) {
     if (t <= instant && t > *from) *from = t;
     if (t > instant && t < *until) *until = t;
   };
   if (now.startKnown) {
     bound(now.start);
-    bound(now.start + kYear + 1);
+    bound(Plus(now.start, kYear + 1));
   }
   if (now.endKnown) {
     bound(now.end);
-    bound(now.end - kYear);
+    bound(Plus(now.end, -kYear));
   }
-  if (n.next.endKnown) bound(n.next.end - kYear);
+  if (n.next.endKnown) bound(Plus(n.next.end, -kYear));
 
   // Within the window: the run began in the last year; it ends, or the
   // next one ends, in the next.
-  const bool recentStart = now.startKnown && now.start + kYear >= instant;
-  const bool soonEnd = now.endKnown && now.end <= instant + kYear;
+  const bool recentStart = now.startKnown && Plus(now.start, kYear) >= instant;
+  const bool soonEnd = now.endKnown && now.end <= Plus(instant, kYear);
   const bool cameFromLower = recentStart && n.before < offset;
   const bool goesToLower = soonEnd && n.next.offset < offset;
   const bool comesBack = goesToLower && n.next.endKnown &&
-                         n.next.end <= instant + kYear && n.afterNext == offset;
+                         n.next.end <= Plus(instant, kYear) &&
+                         n.afterNext == offset;
   if (goesToLower && (cameFromLower || comesBack)) {
     answer->state = kTimeZoneIdDaylight;
     answer->bias = static_cast<LONG>(-n.next.offset / 60);

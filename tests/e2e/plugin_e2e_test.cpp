@@ -11,6 +11,7 @@
 
 #include "tests/support/declarations.h"
 #include "tests/support/direct_platform.h"
+#include "tests/support/record_words.h"
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
 
@@ -86,6 +87,17 @@ TEST_F(LoadedPlugin, RegistersTheGlobalFunctionsThenTheClass) {
   }
   EXPECT_EQ(host_.builderCalls(), 0);
 }
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+// On a 32-bit platform (x86 Windows, ARM hard-float Linux) the built
+// library's records are the words a 32-bit host reads.
+TEST_F(LoadedPlugin, RecordsAreThirtyTwoBitWords) {
+  testing_support::ExpectClassWords(*klass_);
+  for (const MethodRecord* global : host_.Globals()) {
+    testing_support::ExpectMethodWords(*global);
+  }
+}
+#endif
 
 TEST_F(LoadedPlugin, RunsInTheLocaleAndZoneThisRunAskedFor) {
   if (const char* lcid = getenv("LOCALEINFO_EXPECT_LCID")) {

@@ -1,0 +1,6 @@
+# 32-bit ARM Linux, hard-float (armhf: ARMv7, the AAPCS VFP variant) with
+# Debian's cross compiler; executables run under qemu-arm.
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(LOCALEINFO_LINUX_TRIPLE arm-linux-gnueabihf)
+set(LOCALEINFO_QEMU qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross-common.cmake)

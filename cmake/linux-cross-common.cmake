@@ -1,0 +1,20 @@
+# Shared by the Linux ARM toolchain files: Debian's cross compilers for
+# LOCALEINFO_LINUX_TRIPLE, built against the cross C library's root, and test
+# executables run under qemu-user.
+#
+# They run on the target's own Debian runtime (libc6 and libstdc++6 of that
+# architecture, installed beside the machine's through multiarch), not on
+# the cross root: only the runtime package has the C library's iconv
+# modules, which the layer needs for locales in codesets other than UTF-8,
+# and they must match the loader and C library that load them. Like any
+# program there, they read the machine's locale archive and zone files.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${LOCALEINFO_LINUX_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${LOCALEINFO_LINUX_TRIPLE}-g++)
+set(LOCALEINFO_SYSROOT /usr/${LOCALEINFO_LINUX_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH ${LOCALEINFO_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${LOCALEINFO_QEMU})
