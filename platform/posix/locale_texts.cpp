@@ -8,6 +8,8 @@
 #include <string.h>
 #include <wctype.h>
 
+#include <type_traits>
+
 #include "platform/posix/posix_platform.h"
 
 namespace platform::posix {
@@ -29,6 +31,18 @@ constexpr LCTYPE kS1159 = 0x28;  // then S2359, the day and month names
 constexpr LCTYPE kSAbbrevMonthName12 = 0x4F;
 constexpr LCTYPE kSMonthName13 = 0x100E;
 constexpr LCTYPE kSAbbrevMonthName13 = 0x100F;
+
+// iconv_open's failure value, which is how the C library spells it.
+iconv_t NoConverter() {
+  return reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
+// A wide character's code point: wchar_t is signed on some platforms and
+// unsigned on others, and holds a Unicode code point in glibc either way.
+constexpr uint32_t CodePoint(wchar_t character) {
+  return static_cast<uint32_t>(
+      static_cast<std::make_unsigned_t<wchar_t>>(character));
+}
 
 // The table's slots. Items 0x28 to 0x4F are consecutive: the two day-half
 // designators, the day names and abbreviations (Monday first), then the
@@ -87,9 +101,9 @@ constexpr size_t kWideText = 256;  // characters of one text, with its NUL
 // included; bytes that do not decode become '?'. Beyond kWideText - 1
 // characters the text is cut (no served text comes near that).
 void Decode(const char* text, const char* codeset, wchar_t* out) {
-  const iconv_t decoder = iconv_open("WCHAR_T", codeset);
+  iconv_t decoder = iconv_open("WCHAR_T", codeset);
   size_t count = 0;
-  if (decoder == reinterpret_cast<iconv_t>(-1)) {
+  if (decoder == NoConverter()) {
     // No converter: ASCII passes, anything else is unknown.
     for (; text[count] && count + 1 < kWideText; ++count) {
       const unsigned char byte = static_cast<unsigned char>(text[count]);
@@ -126,19 +140,18 @@ class Encoder {
  public:
   explicit Encoder(const char* codeset)
       : utf8_(strcmp(codeset, "UTF-8") == 0),
-        iconv_(utf8_ ? reinterpret_cast<iconv_t>(-1)
-                     : iconv_open(codeset, "WCHAR_T")) {}
+        iconv_(utf8_ ? NoConverter() : iconv_open(codeset, "WCHAR_T")) {}
   ~Encoder() {
-    if (iconv_ != reinterpret_cast<iconv_t>(-1)) iconv_close(iconv_);
+    if (iconv_ != NoConverter()) iconv_close(iconv_);
   }
   Encoder(const Encoder&) = delete;
   Encoder& operator=(const Encoder&) = delete;
 
   // The bytes of one character, at most 8; returns their count.
   size_t Put(wchar_t character, char* out) {
-    const uint32_t c = static_cast<uint32_t>(character);
+    const uint32_t c = CodePoint(character);
     if (utf8_) return PutUtf8(c, out);
-    if (iconv_ == reinterpret_cast<iconv_t>(-1)) {
+    if (iconv_ == NoConverter()) {
       out[0] = c < 0x80 ? static_cast<char>(c) : '?';
       return 1;
     }
@@ -339,7 +352,8 @@ class SeparatorScan {
         numericLength_ = gapLength_;
         wmemcpy(numeric_, gap_, static_cast<size_t>(gapLength_));
       } else if (gapTooLong_ || gapLength_ != numericLength_ ||
-                 wmemcmp(gap_, numeric_, static_cast<size_t>(gapLength_))) {
+                 wmemcmp(gap_, numeric_, static_cast<size_t>(gapLength_)) !=
+                     0) {
         numericUniform_ = false;
       }
     }
@@ -352,7 +366,7 @@ class SeparatorScan {
   // No letter, digit or ideograph in the gap.
   bool Clean() const {
     for (int i = 0; i < gapLength_; ++i) {
-      const wint_t c = static_cast<wint_t>(gap_[i]);
+      const wint_t c = CodePoint(gap_[i]);
       if (classes_ ? iswalnum_l(c, classes_) != 0
                    : c >= 0x80 || (c | 0x20) - L'a' < 26 || c - L'0' < 10) {
         return false;

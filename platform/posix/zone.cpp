@@ -27,7 +27,7 @@
 namespace platform::posix {
 namespace {
 
-constexpr time_t kDay = 24 * 60 * 60;
+constexpr time_t kDay = time_t{24} * 60 * 60;
 // "Within about a year": the window on either side of the instant.
 constexpr time_t kYear = 365 * kDay;
 // How far beyond the window the offsets are looked at, and so how long an
@@ -211,7 +211,9 @@ struct Key {
 
 bool KeyNow(Key* key) {
   *key = Key{};
-  const char* tz = getenv("TZ");
+  // Read as the C library's own tzset reads it; a host that changes its
+  // environment while other threads run races with that as much as this.
+  const char* tz = getenv("TZ");  // NOLINT(concurrency-mt-unsafe)
   if (!tz) {
     struct stat file;
     if (stat("/etc/localtime", &file) != 0) return false;

@@ -1,8 +1,8 @@
-// The plugin's entry and its calls out to the host.
-#include "compat/compat.h"
+// The plugin's calls out to the host: the resolver it was given, the
+// host entries it looks up, and the order it registers in.
 #include "host/binding.h"
+
 #include "host/slots.h"
-#include "localeinfo/locale_info.h"
 
 namespace host {
 
@@ -33,6 +33,15 @@ Entry Cached(Entry& slot, const char* name) {
 
 BuildStringEntry StringBuilder() { return gSlots.stringBuilder; }
 
+void Connect(HostResolver resolver) {
+  gSlots.resolver = resolver;
+  // The version goes first, before any registration, and is not cached.
+  if (const auto announce =
+          Resolve<RegisterPluginVersionEntry>(kRegisterPluginVersion)) {
+    announce(LOCALEINFO_PLUGIN_VERSION);
+  }
+}
+
 void RegisterLocalePlugin(const MethodRecord* const* globals,
                           size_t globalCount, const ClassRecord* classRecord) {
   gSlots.stringBuilder = Resolve<BuildStringEntry>(kBuildString);
@@ -48,15 +57,3 @@ void RegisterLocalePlugin(const MethodRecord* const* globals,
 }
 
 }  // namespace host
-
-extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
-  host::gSlots.resolver = resolver;
-  // The version goes first, before any registration, and is not cached.
-  if (const auto announce = host::Resolve<RegisterPluginVersionEntry>(
-          host::kRegisterPluginVersion)) {
-    announce(LOCALEINFO_PLUGIN_VERSION);
-  }
-  host::RegisterLocalePlugin(compat::kRegistrationOrder,
-                             compat::kRegistrationCount,
-                             &localeinfo::kLocaleInfoClass);
-}
