@@ -111,22 +111,27 @@ std::string RecordingHost::Text(HostString handle) const {
   return std::string(View(handle));
 }
 
+bool RecordingHost::Owns(HostString handle) const {
+  if (!handle) return true;
+  if (strings == Strings::kLatestPerThread) {
+    return handle == reinterpret_cast<HostString>(&tLatestString);
+  }
+  const uintptr_t word = reinterpret_cast<uintptr_t>(handle);
+  const size_t index = word / 16 - 1;
+  return word % 16 == 0 && word >= 16 && index < builtStrings.size();
+}
+
 std::string_view RecordingHost::View(HostString handle) const {
   if (!handle) return {};
-  if (strings == Strings::kLatestPerThread) {
-    if (handle != reinterpret_cast<HostString>(&tLatestString)) {
-      fprintf(stderr, "not this thread's latest string\n");
-      abort();
-    }
-    return std::string_view(tLatestString.bytes, tLatestString.length);
-  }
-  const size_t index = reinterpret_cast<uintptr_t>(handle) / 16 - 1;
-  if (index >= builtStrings.size() || HandleOf(index) != handle) {
+  if (!Owns(handle)) {
     fprintf(stderr, "not a string of this host: %p\n",
             static_cast<void*>(handle));
     abort();
   }
-  return builtStrings[index];
+  if (strings == Strings::kLatestPerThread) {
+    return std::string_view(tLatestString.bytes, tLatestString.length);
+  }
+  return builtStrings[reinterpret_cast<uintptr_t>(handle) / 16 - 1];
 }
 
 namespace {
@@ -157,7 +162,9 @@ bool ParseParameter(const std::string& text, Value::Type* type) {
 
 }  // namespace
 
-bool ParseDeclaration(const std::string& declaration, Signature* signature) {
+bool ParseDeclaration(const char* text, Signature* signature) {
+  if (!text) return false;
+  const std::string declaration = text;
   const size_t as = declaration.rfind(" as ");
   if (as == std::string::npos) return false;
   std::string head = declaration.substr(0, as);
@@ -233,7 +240,6 @@ Value CallParameters(HostFunction entry, const Signature& signature,
                      const std::vector<Value>& arguments, Leading... leading) {
   const auto& p = signature.parameters;
   const auto& a = arguments;
-  if (p.empty()) return CallWith(entry, signature.result, leading...);
   if (p.size() == 1 && p[0] == Value::kInteger) {
     return CallWith(entry, signature.result, leading..., a[0].integer);
   }
@@ -248,26 +254,45 @@ Value CallParameters(HostFunction entry, const Signature& signature,
     return CallWith(entry, signature.result, leading..., a[0].integer,
                     a[1].integer);
   }
-  fprintf(stderr, "no way to call %s\n", signature.name.c_str());
-  abort();
+  return CallWith(entry, signature.result, leading...);  // no parameters
 }
 
 }  // namespace
 
-Value CallEntry(const MethodRecord& record, bool classMethod,
-                const std::vector<Value>& arguments) {
+bool Callable(const Signature& signature) {
+  const auto& p = signature.parameters;
+  using T = Value::Type;
+  return p.empty() ||
+         (p.size() == 1 && (p[0] == T::kInteger || p[0] == T::kBoolean)) ||
+         (p.size() == 2 && p[1] == T::kInteger &&
+          (p[0] == T::kInteger || p[0] == T::kDouble));
+}
+
+std::optional<Value> TryCallEntry(const MethodRecord& record, bool classMethod,
+                                  const std::vector<Value>& arguments) {
   Signature signature;
-  if (!ParseDeclaration(record.declaration, &signature) ||
-      arguments.size() != signature.parameters.size()) {
-    fprintf(stderr, "cannot call \"%s\" with %zu arguments\n",
-            record.declaration, arguments.size());
-    abort();
+  if (!record.entry || !ParseDeclaration(record.declaration, &signature) ||
+      !Callable(signature) || arguments.size() != signature.parameters.size()) {
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i].type != signature.parameters[i]) return std::nullopt;
   }
   if (classMethod) {
     return CallParameters(record.entry, signature, arguments,
                           static_cast<HostObject>(nullptr));
   }
   return CallParameters(record.entry, signature, arguments);
+}
+
+Value CallEntry(const MethodRecord& record, bool classMethod,
+                const std::vector<Value>& arguments) {
+  if (const auto value = TryCallEntry(record, classMethod, arguments)) {
+    return *value;
+  }
+  fprintf(stderr, "cannot call \"%s\" with %zu arguments\n",
+          record.declaration ? record.declaration : "(null)", arguments.size());
+  abort();
 }
 
 }  // namespace hostkit

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ class RecordingHost {
   std::string_view View(HostString handle) const;
   // The handle the builder returned for builtStrings[index].
   static HostString HandleOf(size_t index);
+  // Whether the handle is nil or a string this host built (with
+  // kLatestPerThread, the calling thread's latest). Text and View accept
+  // nothing else.
+  bool Owns(HostString handle) const;
 
   int builderCalls() const { return static_cast<int>(builtStrings.size()); }
 
@@ -92,8 +97,12 @@ struct Signature {
   Value::Type result;
 };
 
-// False when the text is not a declaration of a shape this host can call.
-bool ParseDeclaration(const std::string& declaration, Signature* signature);
+// False when the text (which may be null) is not a declaration.
+bool ParseDeclaration(const char* declaration, Signature* signature);
+
+// Whether this host can pass the signature's parameters: none, one Integer
+// or Boolean, two Integers, or a Double and an Integer.
+bool Callable(const Signature& signature);
 
 // The class's method declared under this name, or null.
 const MethodRecord* FindMethod(const ClassRecord& classRecord,
@@ -101,6 +110,13 @@ const MethodRecord* FindMethod(const ClassRecord& classRecord,
 
 // Calls a registered entry with the arguments its declaration names. A
 // class method gets a null object reference first, which no method reads.
+// Nullopt, and no call, when the record has no entry, its declaration does
+// not parse, this host cannot pass its parameters, or the arguments do not
+// match them.
+std::optional<Value> TryCallEntry(const MethodRecord& record, bool classMethod,
+                                  const std::vector<Value>& arguments);
+// The same for a record the caller knows to be callable: stops the process
+// when it is not.
 Value CallEntry(const MethodRecord& record, bool classMethod,
                 const std::vector<Value>& arguments);
 

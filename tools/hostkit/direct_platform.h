@@ -1,6 +1,7 @@
 // The platform calls a method makes, made directly: the Win32 API itself on
-// Windows, the POSIX layer elsewhere. What the end-to-end tests compare the
-// plugin with, and the floor the benchmarks measure it against.
+// Windows, the POSIX layer elsewhere. What the inspector's check and the
+// end-to-end tests compare the plugin with, and the floor the benchmarks
+// measure it against.
 #pragma once
 
 #include <stdint.h>
@@ -51,7 +52,7 @@ constexpr uint32_t kUserDefault = 0x400;
 // One locale item's text, or nullopt when the query fails.
 inline std::optional<std::string> Text(uint32_t locale, uint32_t item,
                                        int capacity) {
-  char buffer[64] = {};
+  char buffer[256] = {};  // more than any capacity asked for
   if (GetLocaleInfoA(locale, item, buffer, capacity) <= 0) return std::nullopt;
   return std::string(buffer);
 }

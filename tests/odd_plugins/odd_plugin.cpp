@@ -1,0 +1,125 @@
+// Small plugins that do what LocaleInfo must never do, for the inspector to
+// face: built once per kind, each with ODD_PLUGIN_<KIND> defined.
+//   UNCALLABLE  sound functions whose parameters (a String, a lone Double)
+//               a host of ours cannot pass, beside one it can
+//   MALFORMED   a null declaration, a malformed one, a null entry, a class
+//               with no method table
+//   EMPTY       an entry that registers nothing
+//   NO_ENTRY    no REALPluginMain at all
+//   WRONG       the LocaleInfo class, declared exactly, answering wrongly
+#include <string.h>
+
+#include "host/plugin_abi.h"
+#include "tests/support/declarations.h"
+
+// Not every kind uses every piece.
+namespace {
+
+HostResolver gResolver = nullptr;
+
+template <typename Entry>
+[[maybe_unused]] Entry Find(const char* name) {
+  return reinterpret_cast<Entry>(gResolver(name));
+}
+
+[[maybe_unused]] void Register(const MethodRecord& record) {
+  if (const auto add = Find<RegisterMethodEntry>("PluginRegisterMethod")) {
+    add(&record);
+  }
+}
+
+[[maybe_unused]] void Register(const ClassRecord& record) {
+  if (const auto add = Find<RegisterClassEntry>("PluginRegisterClass")) {
+    add(&record);
+  }
+}
+
+[[maybe_unused]] HostString Built(const char* text) {
+  const auto build = Find<BuildStringEntry>("REALBuildString");
+  return build ? build(text, static_cast<HostInteger>(strlen(text))) : nullptr;
+}
+
+[[maybe_unused]] HostInteger LOCALEINFO_CALL Answer() { return 42; }
+[[maybe_unused]] HostString LOCALEINFO_CALL Shout(HostString text) {
+  return text;
+}
+[[maybe_unused]] HostDouble LOCALEINFO_CALL Half(HostDouble x) { return x / 2; }
+
+// The wrong answers, one entry per shape of LocaleInfo method.
+[[maybe_unused]] HostString LOCALEINFO_CALL WrongText(HostObject) {
+  return Built("Blursday");
+}
+[[maybe_unused]] HostString LOCALEINFO_CALL WrongTextOf(HostObject,
+                                                        HostInteger) {
+  return Built("Blursday");
+}
+[[maybe_unused]] HostString LOCALEINFO_CALL WrongName(HostObject, HostBoolean) {
+  return Built("nobody");
+}
+[[maybe_unused]] HostInteger LOCALEINFO_CALL WrongDelta(HostObject) {
+  return 12345;
+}
+[[maybe_unused]] HostBoolean LOCALEINFO_CALL WrongFlag(HostObject) { return 1; }
+[[maybe_unused]] HostDouble LOCALEINFO_CALL WrongPlace(HostObject) {
+  return 51.5;
+}
+
+using testing_support::kMethodDeclarations;
+[[maybe_unused]] const MethodRecord kWrongMethods[15] = {
+    {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[0]},
+    {LOCALEINFO_ENTRY(WrongName), nullptr, kMethodDeclarations[1]},
+    {LOCALEINFO_ENTRY(WrongDelta), nullptr, kMethodDeclarations[2]},
+    {LOCALEINFO_ENTRY(WrongFlag), nullptr, kMethodDeclarations[3]},
+    {LOCALEINFO_ENTRY(WrongPlace), nullptr, kMethodDeclarations[4]},
+    {LOCALEINFO_ENTRY(WrongPlace), nullptr, kMethodDeclarations[5]},
+    {LOCALEINFO_ENTRY(WrongFlag), nullptr, kMethodDeclarations[6]},
+    {LOCALEINFO_ENTRY(WrongTextOf), nullptr, kMethodDeclarations[7]},
+    {LOCALEINFO_ENTRY(WrongTextOf), nullptr, kMethodDeclarations[8]},
+    {LOCALEINFO_ENTRY(WrongTextOf), nullptr, kMethodDeclarations[9]},
+    {LOCALEINFO_ENTRY(WrongTextOf), nullptr, kMethodDeclarations[10]},
+    {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[11]},
+    {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[12]},
+    {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[13]},
+    {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[14]},
+};
+
+[[maybe_unused]] ClassRecord ClassOf(const char* name,
+                                     const MethodRecord* methods, int count) {
+  ClassRecord c = {};
+  c.version = LOCALEINFO_PLUGIN_VERSION;
+  c.name = name;
+  c.dataSize = 4;
+  c.methods = methods;
+  c.methodCount = count;
+  return c;
+}
+
+}  // namespace
+
+#if !defined(ODD_PLUGIN_NO_ENTRY)
+extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
+  gResolver = resolver;
+#if defined(ODD_PLUGIN_UNCALLABLE)
+  static const MethodRecord kGlobals[] = {
+      {LOCALEINFO_ENTRY(Shout), nullptr, "Shout(text as String) as String"},
+      {LOCALEINFO_ENTRY(Half), nullptr, "Half(x as Double) as Double"},
+      {LOCALEINFO_ENTRY(Answer), nullptr, "Answer as Integer"},
+  };
+  for (const MethodRecord& record : kGlobals) Register(record);
+#elif defined(ODD_PLUGIN_MALFORMED)
+  static const MethodRecord kGlobals[] = {
+      {LOCALEINFO_ENTRY(Answer), nullptr, nullptr},
+      {LOCALEINFO_ENTRY(Answer), nullptr, "Broken(x as Widget) as Integer"},
+      {nullptr, nullptr, "NoEntry as Integer"},
+  };
+  for (const MethodRecord& record : kGlobals) Register(record);
+  static const ClassRecord kTableless = ClassOf("Tableless", nullptr, 3);
+  Register(kTableless);
+#elif defined(ODD_PLUGIN_WRONG)
+  static const ClassRecord kWrong = ClassOf("LocaleInfo", kWrongMethods, 15);
+  Register(kWrong);
+#endif
+}
+#else
+extern "C" LOCALEINFO_EXPORT int NotAnEntry() { return 0; }
+#endif
