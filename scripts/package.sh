@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds every platform optimized and writes the release bundle:
+#   dist/LocaleInfo-<version>.zip        the plugin and localeinfo-inspect for
+#                                        each platform, the user's README,
+#                                        LICENSE and CHANGELOG.md
+#   dist/LocaleInfo-<version>-debug.zip  each binary's separated debug
+#                                        information
+#   dist/SHA256SUMS                      both zips' SHA-256 sums
+# The shipped binaries are stripped, point to their debug files with a
+# debug link, and pass the image checks before they are zipped. The same
+# commit gives the same bytes in any directory: times come from
+# SOURCE_DATE_EPOCH, by default the last commit's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/setup.sh
+localeinfo_setup || exit 1
+
+version=$(sed -nE 's/^project\(LocaleInfo VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
+
+name=LocaleInfo-$version
+stage=build/package
+rm -rf "$stage" dist
+mkdir -p "$stage/$name" "$stage/$name-debug" dist
+
+# The value of a variable in a build tree's CMake cache.
+cached() { sed -nE "s/^$2:[A-Z]+=(.*)/\1/p" "build/$1/CMakeCache.txt"; }
+
+# folder, preset, ELF machine (empty for Windows).
+platforms=(
+  "windows-x86 release-windows-x86 "
+  "windows-x64 release-windows-x64 "
+  "linux-x86_64 release-linux-x86_64 Advanced Micro Devices X86-64"
+  "linux-arm64 release-linux-arm64 AArch64"
+  "linux-armhf release-linux-armhf ARM"
+)
+for entry in "${platforms[@]}"; do
+  read -r folder preset machine <<<"$entry"
+  echo "== $folder" >&2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" >&2
+  objcopy=$(cached "$preset" CMAKE_OBJCOPY)
+  tools=${objcopy%objcopy}
+  out=$stage/$name/$folder debug=$stage/$name-debug/$folder
+  mkdir -p "$out" "$debug"
+  if [ -z "$machine" ]; then
+    files=(LocaleInfo.dll localeinfo-inspect.exe)
+  else
+    files=(LocaleInfo.so localeinfo-inspect)
+  fi
+  for file in "${files[@]}"; do
+    cp "build/$preset/bin/$file" "$out/$file"
+    "$objcopy" --only-keep-debug "$out/$file" "$debug/$file.debug"
+    "$objcopy" --strip-all "$out/$file"
+    # The link names the debug file alone, so it is found beside the binary
+    # or in a debugger's debug folder.
+    (cd "$debug" && "$objcopy" --add-gnu-debuglink="$file.debug" \
+       "$OLDPWD/$out/$file")
+    chmod 0755 "$out/$file"
+    chmod 0644 "$debug/$file.debug"
+  done
+  objects=()
+  while IFS= read -r object; do objects+=("$object"); done < <(
+    find "build/$preset/CMakeFiles/localeinfo_core.dir" \
+         "build/$preset/platform/CMakeFiles/localeinfo_platform.dir" \
+         -name '*.o' -o -name '*.obj' | sort)
+  if [ -z "$machine" ]; then
+    tests/dll_image_check "$tools" "$out/LocaleInfo.dll" \
+      --symbols "$debug/LocaleInfo.dll.debug" "${objects[@]}"
+  else
+    tests/so_image_check "$tools" "$machine" "$out/LocaleInfo.so" \
+      --symbols "$debug/LocaleInfo.so.debug" "${objects[@]}"
+  fi || { echo "== $folder: the image check failed" >&2; exit 1; }
+done
+
+cp docs/user/README.md "$stage/$name/README.md"
+cp LICENSE CHANGELOG.md "$stage/$name/"
+chmod 0644 "$stage/$name/README.md" "$stage/$name/LICENSE" \
+  "$stage/$name/CHANGELOG.md"
+tools/make-zip "dist/$name.zip" "$stage/$name"
+tools/make-zip "dist/$name-debug.zip" "$stage/$name-debug"
+(cd dist && sha256sum "$name.zip" "$name-debug.zip" >SHA256SUMS)
+cat dist/SHA256SUMS
