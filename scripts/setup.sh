@@ -36,6 +36,8 @@ localeinfo_missing_packages() {
     dpkg -s libstdc++6:$arch >/dev/null 2>&1 || echo libstdc++6:$arch
   done
   command -v git >/dev/null || echo git
+  # The release bundle's zip writer.
+  command -v python3 >/dev/null || echo python3
   [ -f /usr/include/benchmark/benchmark.h ] || echo libbenchmark-dev
   # Time zones for the tests' TZ settings, the C library's and Wine's.
   [ -f /usr/share/zoneinfo/Australia/Lord_Howe ] || echo tzdata

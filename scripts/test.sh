@@ -2,7 +2,8 @@
 # Builds every preset and runs every test: the unit tests natively, as 32-
 # and 64-bit Windows executables under Wine, and as 64- and 32-bit ARM Linux
 # executables under qemu-user; the POSIX layer's tests; the end-to-end tests
-# of each LocaleInfo.so and both DLLs; and the image checks.
+# of each LocaleInfo.so and both DLLs; the image checks; and that the
+# release bundle of the last commit is reproducible.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
@@ -19,4 +20,13 @@ for preset in native asan tsan fuzz win32 win64 linux-arm64 linux-armhf; do
   fi
   ctest --preset "$preset" || status=1
 done
+echo "== reproducible bundle" >&2
+log=$(mktemp)
+if tests/reproducible_package 2>"$log"; then
+  rm -f "$log"
+else
+  cat "$log" >&2
+  rm -f "$log"
+  status=1
+fi
 exit $status
