@@ -5,20 +5,16 @@
 
 #include <optional>
 
+#include "localeinfo/locale_items.h"
 #include "tools/hostkit/direct_platform.h"
 #include "tools/hostkit/text.h"
 
 namespace hostkit {
 namespace {
 
-// The room the plugin gives each query: the Windows buffers count bytes of
-// an ANSI code page; elsewhere text is UTF-8 and each of as many characters
-// may take four bytes.
-#if defined(_WIN32)
-constexpr int kBytesPerCharacter = 1;
-#else
-constexpr int kBytesPerCharacter = 4;
-#endif
+// The room the plugin gives each query: the Windows buffers' sizes, in as
+// many characters as the platform's text may take bytes for each.
+constexpr int kBytesPerCharacter = localeinfo::kBytesPerCharacter;
 constexpr int kLong = 30 * kBytesPerCharacter;   // full day and month names
 constexpr int kShort = 10 * kBytesPerCharacter;  // every other locale text
 constexpr int kName = 50 * kBytesPerCharacter;   // computer and user names
@@ -26,7 +22,9 @@ constexpr int kName = 50 * kBytesPerCharacter;   // computer and user names
 // A text answer: nullopt for nil.
 using Text = std::optional<std::string>;
 
-std::string Shown(const Text& text) { return text ? Quoted(*text) : "nil"; }
+std::string ShownText(const Text& text) {
+  return text ? ShownBytes(*text) : "nil";
+}
 
 Value Integer(HostInteger n) {
   Value value{Value::kInteger};
@@ -171,41 +169,13 @@ class Checker {
     return value;
   }
 
-  static std::string CallText(const char* method,
-                              const std::vector<Value>& arguments) {
-    std::string call = method;
-    if (!arguments.empty()) {
-      const Value& a = arguments[0];
-      call +=
-          "(" +
-          (a.type == Value::kBoolean ? std::string(a.boolean ? "True" : "False")
-                                     : std::to_string(a.integer)) +
-          ")";
-    }
-    return call;
-  }
-
   std::string Shown(const Value& value) const {
-    switch (value.type) {
-      case Value::kString:
-        if (!host_.Owns(value.string)) return "a string this host never built";
-        return hostkit::Shown(value.string ? Text(host_.Text(value.string))
-                                           : std::nullopt);
-      case Value::kInteger:
-        return std::to_string(value.integer);
-      case Value::kBoolean:
-        return value.boolean ? "True" : "False";
-      case Value::kDouble:
-        return std::to_string(value.number);
-      case Value::kColor:
-        return std::to_string(value.color);
-    }
-    return "?";
+    return hostkit::Shown(host_, value);
   }
 
   void ExpectText(const char* method, const std::vector<Value>& arguments,
                   const Text& expected) {
-    const std::string call = CallText(method, arguments);
+    const std::string call = ShownCall(method, arguments);
     const auto value = Call(call, method, arguments);
     if (!value) return;
     if (value->type != Value::kString || !host_.Owns(value->string)) {
@@ -216,15 +186,15 @@ class Checker {
     const Text answer =
         value->string ? Text(host_.Text(value->string)) : std::nullopt;
     if (answer != expected) {
-      mismatches.push_back(call + ": plugin " + hostkit::Shown(answer) +
-                           ", platform " + hostkit::Shown(expected));
+      mismatches.push_back(call + ": plugin " + ShownText(answer) +
+                           ", platform " + ShownText(expected));
     }
   }
 
   template <typename T>
   void ExpectValue(const char* method, const std::vector<Value>& arguments,
                    T Value::*field, T expected) {
-    const std::string call = CallText(method, arguments);
+    const std::string call = ShownCall(method, arguments);
     const auto value = Call(call, method, arguments);
     if (value && (*value).*field != expected) {
       Value platform = *value;

@@ -66,4 +66,55 @@ std::string AnsiToUtf8(const std::string& bytes) {
 }
 #endif
 
+std::string ShownBytes(const std::string& bytes) {
+  std::string shown =
+      Quoted(bytes) + " (" + std::to_string(bytes.size()) + " bytes)";
+  if (shown.find("\\x") != std::string::npos) {
+    shown += " = \"" + AnsiToUtf8(bytes) + "\"";
+  }
+  return shown;
+}
+
+std::string ShownNumber(double number) {
+  char text[32];
+  snprintf(text, sizeof text, "%.17g", number);
+  return text;
+}
+
+std::string ShownScalar(const Value& value) {
+  switch (value.type) {
+    case Value::kInteger:
+      return std::to_string(value.integer);
+    case Value::kBoolean:
+      return value.boolean ? "True" : "False";
+    case Value::kDouble:
+      return ShownNumber(value.number);
+    case Value::kColor: {
+      char text[16];
+      snprintf(text, sizeof text, "&c%08X", value.color);
+      return text;
+    }
+    case Value::kString:
+      break;
+  }
+  return "?";
+}
+
+std::string Shown(const RecordingHost& host, const Value& value) {
+  if (value.type != Value::kString) return ShownScalar(value);
+  if (!value.string) return "nil";
+  if (!host.Owns(value.string)) return "(a string this host never built)";
+  return ShownBytes(host.Text(value.string));
+}
+
+std::string ShownCall(const std::string& name,
+                      const std::vector<Value>& arguments) {
+  if (arguments.empty()) return name;
+  std::string call = name + "(";
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    call += (i ? ", " : "") + ShownScalar(arguments[i]);
+  }
+  return call + ")";
+}
+
 }  // namespace hostkit

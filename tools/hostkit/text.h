@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "tools/hostkit/recording_host.h"
 
 namespace hostkit {
 
@@ -14,5 +17,25 @@ std::string Quoted(const std::string& bytes);
 // codeset of the environment's locale). Bytes that are not text in it come
 // back as Quoted() shows them.
 std::string AnsiToUtf8(const std::string& bytes);
+
+// A text as the inspector and the check show it: Quoted, with the byte
+// count, and where anything was escaped the text converted as well:
+// "f\xE9vrier" (7 bytes) = "février".
+std::string ShownBytes(const std::string& bytes);
+
+// A Double with every digit it holds.
+std::string ShownNumber(double number);
+
+// A value that is not a string (an argument, or a result other than a
+// string): 42, True, 1.5, &c00FF0000.
+std::string ShownScalar(const Value& value);
+
+// Any result: a string by ShownBytes, or nil, or the marker of a handle the
+// host never built; anything else by ShownScalar.
+std::string Shown(const RecordingHost& host, const Value& value);
+
+// A call as written in a program: DayName(1), IUDateString(1, 1), GetDateTime.
+std::string ShownCall(const std::string& name,
+                      const std::vector<Value>& arguments);
 
 }  // namespace hostkit

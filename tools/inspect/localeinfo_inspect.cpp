@@ -60,25 +60,6 @@ const char* TypeName(Value::Type type) {
   return "?";
 }
 
-std::string ShownNumber(double number) {
-  char text[32];
-  snprintf(text, sizeof text, "%.17g", number);
-  return text;
-}
-
-std::string ShownArgument(const Value& value) {
-  switch (value.type) {
-    case Value::kInteger:
-      return std::to_string(value.integer);
-    case Value::kBoolean:
-      return value.boolean ? "True" : "False";
-    case Value::kDouble:
-      return ShownNumber(value.number);
-    default:
-      return "?";
-  }
-}
-
 // The argument lists each method is called with: days 1..7, months 1..13,
 // both Booleans, and one plain value for anything else.
 std::vector<std::vector<Value>> ArgumentLists(
@@ -131,16 +112,9 @@ RecordAnswers Ask(const MethodRecord* record, bool classMethod) {
   result.malformed = !result.notCalled.empty();
   if (result.malformed) return result;
   for (const auto& arguments : ArgumentLists(signature)) {
-    std::string call = signature.name;
-    if (!arguments.empty()) {
-      call += "(";
-      for (size_t i = 0; i < arguments.size(); ++i) {
-        call += (i ? ", " : "") + ShownArgument(arguments[i]);
-      }
-      call += ")";
-    }
     result.answers.push_back(
-        {call, hostkit::CallEntry(*record, classMethod, arguments)});
+        {hostkit::ShownCall(signature.name, arguments),
+         hostkit::CallEntry(*record, classMethod, arguments)});
   }
   return result;
 }
@@ -152,34 +126,6 @@ const char* OrNone(const char* text) { return text ? text : "(none)"; }
 bool MethodTableUsable(const ClassRecord& c) {
   return c.methodCount >= 0 && c.methodCount <= 10000 &&
          (c.methodCount == 0 || c.methods);
-}
-
-std::string ShownValue(const hostkit::RecordingHost& host, const Value& v) {
-  switch (v.type) {
-    case Value::kString: {
-      if (!v.string) return "nil";
-      if (!host.Owns(v.string)) return "(a string this host never built)";
-      const std::string bytes = host.Text(v.string);
-      std::string shown = hostkit::Quoted(bytes) + " (" +
-                          std::to_string(bytes.size()) + " bytes)";
-      if (shown.find("\\x") != std::string::npos) {
-        shown += " = \"" + hostkit::AnsiToUtf8(bytes) + "\"";
-      }
-      return shown;
-    }
-    case Value::kInteger:
-      return std::to_string(v.integer);
-    case Value::kBoolean:
-      return v.boolean ? "True" : "False";
-    case Value::kDouble:
-      return ShownNumber(v.number);
-    case Value::kColor: {
-      char text[16];
-      snprintf(text, sizeof text, "&c%08X", v.color);
-      return text;
-    }
-  }
-  return "?";
 }
 
 const char* DeclarationOf(const RecordAnswers& entry) {
@@ -236,7 +182,7 @@ void PrintText(const std::string& path, const std::string& version,
       }
       for (const Answer& answer : entry.answers) {
         printf("  %-24s %s\n", answer.call.c_str(),
-               ShownValue(host, answer.value).c_str());
+               hostkit::Shown(host, answer.value).c_str());
       }
     }
   };
@@ -289,7 +235,7 @@ std::string JsonValue(const hostkit::RecordingHost& host, const Value& v) {
     case Value::kBoolean:
       return v.boolean ? "true" : "false";
     case Value::kDouble:
-      return ShownNumber(v.number);
+      return hostkit::ShownNumber(v.number);
     case Value::kColor:
       return std::to_string(v.color);
   }
