@@ -3,7 +3,8 @@
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(LOCALEINFO_LINUX_TRIPLE arm-linux-gnueabihf)
 set(LOCALEINFO_QEMU qemu-arm)
+set(LOCALEINFO_DEBIAN_ARCH armhf)
 # GCC notes that an ABI detail changed in GCC 7.1; nothing here mixes with
 # code built before it.
-set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
+set(LOCALEINFO_CXX_FLAGS -Wno-psabi)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross-common.cmake)

@@ -1,6 +1,6 @@
 # Shared by the Linux ARM toolchain files: Debian's cross compilers for
-# LOCALEINFO_LINUX_TRIPLE, built against the cross C library's root, and test
-# executables run under qemu-user.
+# LOCALEINFO_LINUX_TRIPLE, built against Debian 11's C library (see
+# linux-old-libc.cmake), and test executables run under qemu-user.
 #
 # They run on the target's own Debian runtime (libc6 and libstdc++6 of that
 # architecture, installed beside the machine's through multiarch), not on
@@ -11,8 +11,8 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${LOCALEINFO_LINUX_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${LOCALEINFO_LINUX_TRIPLE}-g++)
-set(LOCALEINFO_SYSROOT /usr/${LOCALEINFO_LINUX_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH ${LOCALEINFO_SYSROOT})
+include(${CMAKE_CURRENT_LIST_DIR}/linux-old-libc.cmake)
+set(CMAKE_FIND_ROOT_PATH ${LOCALEINFO_OLD_LIBC})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -24,8 +24,12 @@ class LoadedPlugin : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
+    // The plugin beside this test, or LOCALEINFO_PLUGIN's: a run started
+    // through another C library's loader sees that loader as its program.
+    const char* chosen = getenv("LOCALEINFO_PLUGIN");
     const std::string path =
-        hostkit::ExecutableDirectory() + hostkit::kPluginFileName;
+        chosen ? std::string(chosen)
+               : hostkit::ExecutableDirectory() + hostkit::kPluginFileName;
     ASSERT_TRUE(file_.Open(path, &error)) << error;
     file_.entry()(&hostkit::RecordingHost::Resolve);
     ASSERT_EQ(host_.Classes().size(), 1u);
