@@ -71,7 +71,8 @@ for entry in "${platforms[@]}"; do
       --symbols "$debug/LocaleInfo.dll.debug" "${objects[@]}"
   else
     tests/so_image_check "$tools" "$machine" "$out/LocaleInfo.so" \
-      --symbols "$debug/LocaleInfo.so.debug" "${objects[@]}"
+      --symbols "$debug/LocaleInfo.so.debug" "${objects[@]}" &&
+      tests/elf_floor_check "$tools" "$out/localeinfo-inspect" >&2
   fi || { echo "== $folder: the image check failed" >&2; exit 1; }
 done
 

@@ -36,6 +36,9 @@ localeinfo_missing_packages() {
     dpkg -s libstdc++6:$arch >/dev/null 2>&1 || echo libstdc++6:$arch
   done
   command -v git >/dev/null || echo git
+  # Checks the packages of Debian 11's C library (tools/old-libc-root).
+  [ -f /usr/share/keyrings/debian-archive-keyring.gpg ] ||
+    echo debian-archive-keyring
   # The release bundle's zip writer.
   command -v python3 >/dev/null || echo python3
   [ -f /usr/include/benchmark/benchmark.h ] || echo libbenchmark-dev
@@ -46,7 +49,22 @@ localeinfo_missing_packages() {
   locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || echo locales-all
 }
 
+# Debian 11's C library and C++ runtime for each Linux architecture, which
+# the Linux builds compile against and their tests run on
+# (tools/old-libc-root: fetched from the same registry, unpacked in the
+# user's cache, no root needed).
+localeinfo_old_libc_roots() {
+  local arch
+  for arch in amd64 arm64 armhf; do
+    tools/old-libc-root $arch >/dev/null || return 1
+  done
+}
+
 localeinfo_setup() {
+  localeinfo_install_packages && localeinfo_old_libc_roots
+}
+
+localeinfo_install_packages() {
   local missing
   missing=$(localeinfo_missing_packages | tr '\n' ' ')
   [ -n "${missing// /}" ] || return 0

@@ -2,8 +2,9 @@
 # Builds every preset and runs every test: the unit tests natively, as 32-
 # and 64-bit Windows executables under Wine, and as 64- and 32-bit ARM Linux
 # executables under qemu-user; the POSIX layer's tests; the end-to-end tests
-# of each LocaleInfo.so and both DLLs; the image checks; and that the
-# release bundle of the last commit is reproducible.
+# of each LocaleInfo.so and both DLLs; the image checks; the Linux files on
+# Debian 11's C library; the release bundle's Linux files there too; and
+# that the release bundle of the last commit is reproducible.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
@@ -20,6 +21,14 @@ for preset in native asan tsan fuzz win32 win64 linux-arm64 linux-armhf; do
   fi
   ctest --preset "$preset" || status=1
 done
+# The bundle as users get it, on the oldest C library it is for.
+echo "== the release bundle on Debian 11's C library" >&2
+if bash scripts/package.sh >/dev/null; then
+  tests/old_libc_bundle dist/LocaleInfo-*[0-9].zip || status=1
+else
+  echo "== packaging failed" >&2
+  status=1
+fi
 echo "== reproducible bundle" >&2
 log=$(mktemp)
 if tests/reproducible_package 2>"$log"; then
