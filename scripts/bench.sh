@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
-localeinfo_setup
+localeinfo_setup build tests bench windows wine
 export LC_ALL=${LC_ALL:-de_DE.UTF-8} TZ=${TZ:-Europe/Berlin}
 for preset in bench bench-win32; do
   cmake --preset "$preset" >/dev/null

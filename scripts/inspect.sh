@@ -13,7 +13,12 @@ case "${1:-}" in
   --arm64 | --armhf) preset=linux-${1#--}; shift ;;
 esac
 . scripts/setup.sh
-localeinfo_setup
+case "$preset" in
+  native) localeinfo_setup build tests old-libc:amd64 ;;
+  linux-arm64) localeinfo_setup build tests arm arm-run old-libc:arm64 ;;
+  linux-armhf) localeinfo_setup build tests arm arm-run old-libc:armhf ;;
+  *) localeinfo_setup build tests windows wine ;;
+esac
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target localeinfo-inspect >&2
 case "$preset" in

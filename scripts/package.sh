@@ -13,7 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
-localeinfo_setup || exit 1
+localeinfo_setup build windows arm old-libc:amd64 old-libc:arm64 \
+  old-libc:armhf || exit 1
 
 version=$(sed -nE 's/^project\(LocaleInfo VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }

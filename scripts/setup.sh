@@ -1,72 +1,105 @@
 # Sourced by the project's commands: makes sure this Debian 12 machine has
-# what building and testing need, installing it with apt-get when run as
-# root and otherwise printing the exact command to run.
+# what a command needs, installing it with apt-get when run as root and
+# otherwise printing the exact command to run.
 
-# Debian packages still missing, one word each.
+# What a command needs comes in groups; each command names its own:
+#   build     cmake, ninja, g++, binutils, git, python3, Debian's keyring
+#   tests     googletest, tzdata, locales-all
+#   windows   MinGW-w64 for i686 and x86-64
+#   wine      Wine, with wine64 and wine32 (after adding i386)
+#   arm       the aarch64 and arm-linux-gnueabihf cross compilers
+#   arm-run   qemu-user and, after adding arm64 and armhf, their libc6 and
+#             libstdc++6
+#   analysis  clang-tidy, cppcheck, clang-format, clang and its libFuzzer
+#   bench     Google Benchmark
+#   old-libc:ARCH  Debian 11's C library for amd64, arm64 or armhf
+#             (tools/old-libc-root, unpacked in the user's cache)
+
+# Debian packages of GROUP still missing, one word each.
 localeinfo_missing_packages() {
-  command -v cmake >/dev/null || echo cmake
-  command -v ninja >/dev/null || echo ninja-build
-  command -v g++ >/dev/null || echo g++
-  command -v objdump >/dev/null || echo binutils
-  [ -f /usr/src/googletest/CMakeLists.txt ] || echo googletest
-  command -v i686-w64-mingw32-g++-posix >/dev/null || echo g++-mingw-w64-i686
-  command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
-    echo g++-mingw-w64-x86-64
-  command -v wine >/dev/null || echo wine
-  dpkg -s wine64 >/dev/null 2>&1 || echo wine64
-  dpkg -s wine32:i386 >/dev/null 2>&1 || echo wine32:i386
-  # Static analysis, formatting, and clang's libFuzzer for the fuzz target.
-  command -v clang-tidy >/dev/null || echo clang-tidy
-  command -v cppcheck >/dev/null || echo cppcheck
-  command -v clang-format >/dev/null || echo clang-format
-  command -v clang++ >/dev/null || echo clang
-  [ -n "$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
-    2>/dev/null)" ] || echo libclang-rt-14-dev
-  # The ARM builds: Debian's cross compilers, qemu-user to run what they
-  # build, and each architecture's own C and C++ runtime (through
-  # multiarch) for the programs to run on.
-  command -v aarch64-linux-gnu-g++ >/dev/null || echo g++-aarch64-linux-gnu
-  command -v arm-linux-gnueabihf-g++ >/dev/null ||
-    echo g++-arm-linux-gnueabihf
-  command -v qemu-aarch64 >/dev/null && command -v qemu-arm >/dev/null ||
-    echo qemu-user
-  local arch
-  for arch in arm64 armhf; do
-    dpkg -s libc6:$arch >/dev/null 2>&1 || echo libc6:$arch
-    dpkg -s libstdc++6:$arch >/dev/null 2>&1 || echo libstdc++6:$arch
-  done
-  command -v git >/dev/null || echo git
-  # Checks the packages of Debian 11's C library (tools/old-libc-root).
-  [ -f /usr/share/keyrings/debian-archive-keyring.gpg ] ||
-    echo debian-archive-keyring
-  # The release bundle's zip writer.
-  command -v python3 >/dev/null || echo python3
-  [ -f /usr/include/benchmark/benchmark.h ] || echo libbenchmark-dev
-  # Time zones for the tests' TZ settings, the C library's and Wine's.
-  [ -f /usr/share/zoneinfo/Australia/Lord_Howe ] || echo tzdata
-  # The tests run in many installed locales (German, French, Japanese,
-  # Russian, Arabic, ...).
-  locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || echo locales-all
+  case "$1" in
+    build)
+      command -v cmake >/dev/null || echo cmake
+      command -v ninja >/dev/null || echo ninja-build
+      command -v g++ >/dev/null || echo g++
+      command -v objdump >/dev/null || echo binutils
+      command -v git >/dev/null || echo git
+      # The release bundle's zip writer, and the tests' scripts.
+      command -v python3 >/dev/null || echo python3
+      # Checks the packages of Debian 11's C library (tools/old-libc-root).
+      [ -f /usr/share/keyrings/debian-archive-keyring.gpg ] ||
+        echo debian-archive-keyring
+      ;;
+    tests)
+      [ -f /usr/src/googletest/CMakeLists.txt ] || echo googletest
+      # Time zones for the tests' TZ settings, the C library's and Wine's.
+      [ -f /usr/share/zoneinfo/Australia/Lord_Howe ] || echo tzdata
+      # The tests run in many installed locales (German, French, Japanese,
+      # Russian, Arabic, ...).
+      locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || echo locales-all
+      ;;
+    windows)
+      command -v i686-w64-mingw32-g++-posix >/dev/null ||
+        echo g++-mingw-w64-i686
+      command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+        echo g++-mingw-w64-x86-64
+      ;;
+    wine)
+      command -v wine >/dev/null || echo wine
+      dpkg -s wine64 >/dev/null 2>&1 || echo wine64
+      dpkg -s wine32:i386 >/dev/null 2>&1 || echo wine32:i386
+      ;;
+    analysis)
+      command -v clang-tidy >/dev/null || echo clang-tidy
+      command -v cppcheck >/dev/null || echo cppcheck
+      command -v clang-format >/dev/null || echo clang-format
+      command -v clang++ >/dev/null || echo clang
+      [ -n "$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
+        2>/dev/null)" ] || echo libclang-rt-14-dev
+      ;;
+    arm)
+      command -v aarch64-linux-gnu-g++ >/dev/null || echo g++-aarch64-linux-gnu
+      command -v arm-linux-gnueabihf-g++ >/dev/null ||
+        echo g++-arm-linux-gnueabihf
+      ;;
+    arm-run)
+      # qemu-user runs what the cross compilers build, on each
+      # architecture's own runtime (through multiarch).
+      command -v qemu-aarch64 >/dev/null && command -v qemu-arm >/dev/null ||
+        echo qemu-user
+      local arch
+      for arch in arm64 armhf; do
+        dpkg -s libc6:$arch >/dev/null 2>&1 || echo libc6:$arch
+        dpkg -s libstdc++6:$arch >/dev/null 2>&1 || echo libstdc++6:$arch
+      done
+      ;;
+    bench)
+      [ -f /usr/include/benchmark/benchmark.h ] || echo libbenchmark-dev
+      ;;
+  esac
 }
 
-# Debian 11's C library and C++ runtime for each Linux architecture, which
-# the Linux builds compile against and their tests run on
-# (tools/old-libc-root: fetched from the same registry, unpacked in the
-# user's cache, no root needed).
-localeinfo_old_libc_roots() {
-  local arch
-  for arch in amd64 arm64 armhf; do
-    tools/old-libc-root $arch >/dev/null || return 1
-  done
-}
-
+# Makes sure the machine has every GROUP named (see above): installs the
+# missing packages, then makes Debian 11's roots.
 localeinfo_setup() {
-  localeinfo_install_packages && localeinfo_old_libc_roots
+  local group packages=() roots=()
+  for group in "$@"; do
+    case "$group" in
+      old-libc:*) roots+=("${group#old-libc:}") ;;
+      *) packages+=("$group") ;;
+    esac
+  done
+  localeinfo_install_packages "${packages[@]}" || return 1
+  local arch
+  for arch in "${roots[@]}"; do
+    tools/old-libc-root "$arch" >/dev/null || return 1
+  done
 }
 
 localeinfo_install_packages() {
-  local missing
-  missing=$(localeinfo_missing_packages | tr '\n' ' ')
+  local missing group
+  missing=$(for group in "$@"; do localeinfo_missing_packages "$group"; done |
+            tr '\n' ' ')
   [ -n "${missing// /}" ] || return 0
   local steps=() arch
   for arch in i386 arm64 armhf; do

@@ -8,7 +8,8 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
-localeinfo_setup || exit 1
+localeinfo_setup build tests windows wine arm arm-run analysis \
+  old-libc:amd64 old-libc:arm64 old-libc:armhf || exit 1
 
 status=0
 for preset in native asan tsan fuzz win32 win64 linux-arm64 linux-armhf; do

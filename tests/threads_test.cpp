@@ -10,6 +10,7 @@
 
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
+#include "tools/hostkit/text.h"
 
 namespace {
 
@@ -39,22 +40,6 @@ bool Same(const hostkit::RecordingHost& host, const Call& call,
       return answer.color == e.color;
   }
   return false;
-}
-
-std::string Shown(const hostkit::RecordingHost& host, const Value& value) {
-  switch (value.type) {
-    case Value::kString:
-      return value.string ? "\"" + host.Text(value.string) + "\"" : "nil";
-    case Value::kInteger:
-      return std::to_string(value.integer);
-    case Value::kBoolean:
-      return std::to_string(value.boolean);
-    case Value::kDouble:
-      return std::to_string(value.number);
-    case Value::kColor:
-      return std::to_string(value.color);
-  }
-  return "?";
 }
 
 TEST(Threads, ManyThreadsGetTheSingleThreadedAnswers) {
@@ -106,7 +91,7 @@ TEST(Threads, ManyThreadsGetTheSingleThreadedAnswers) {
           ++mismatches;
           if (firstMismatch[t].empty()) {
             firstMismatch[t] = std::string(call.record->declaration) + ": " +
-                               Shown(host, answer);
+                               hostkit::Shown(host, answer);
           }
         }
       }

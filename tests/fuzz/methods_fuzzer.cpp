@@ -50,12 +50,14 @@ platform::fake::NameAnswer Name(FuzzedDataProvider& input) {
 size_t Longest(const std::string& method) {
   using namespace localeinfo;
   if (method == "DayName") return kDayNameCapacity - 1;
+  if (method == "DayNameAbbrev") return kDayNameAbbrevCapacity - 1;
   if (method == "MonthName") return kMonthNameCapacity - 1;
+  if (method == "MonthNameAbbrev") return kMonthNameAbbrevCapacity - 1;
   if (method == "ComputerName" || method == "UserName") {
     return kNameCapacity - 1;
   }
   if (method == "CurrencySymbol") return kCurrencyCapacity;
-  return kSeparatorCapacity - 1;  // the abbreviations have the same room
+  return kSeparatorCapacity - 1;  // the date, decimal and thousands texts
 }
 
 }  // namespace
