@@ -56,8 +56,7 @@ template <typename Entry>
                                                         HostInteger) {
   return Built("Blursday");
 }
-[[maybe_unused]] HostString LOCALEINFO_CALL NilTextOf(HostObject,
-                                                      HostInteger) {
+[[maybe_unused]] HostString LOCALEINFO_CALL NilTextOf(HostObject, HostInteger) {
   return nullptr;
 }
 // A handle the host's builder never made.

@@ -35,7 +35,7 @@ __attribute__((visibility("hidden"))) tm* __wrap_localtime_r(
 }
 #elif defined(PLANTED_NAME)
 __attribute__((visibility("hidden"))) int __wrap_gethostname(char* name,
-                                                            size_t size) {
+                                                             size_t size) {
   const char planted[] = "planted-host";
   if (size < sizeof planted) return -1;
   memcpy(name, planted, sizeof planted);
