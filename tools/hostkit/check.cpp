@@ -239,8 +239,8 @@ std::string Encoded(const std::wstring& wide, const char* codeset) {
     } else {
       if (encoder != NoConverter())
         iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-      out += character >= 0 && character < 0x80 ? static_cast<char>(character)
-                                                : '?';
+      const uint32_t code = static_cast<uint32_t>(character);
+      out += code < 0x80 ? static_cast<char>(code) : '?';
     }
   }
   if (encoder != NoConverter()) iconv_close(encoder);
@@ -725,7 +725,7 @@ class Checker {
   }
 
   const RecordingHost& host_;
-  const Truth truth_;
+  Truth truth_;
   const ClassRecord* class_ = nullptr;
 };
 
