@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Builds every platform optimized and writes the release bundle:
-#   dist/LocaleInfo-<version>.zip        the plugin and localeinfo-inspect for
-#                                        each platform, the user's README,
-#                                        LICENSE and CHANGELOG.md
-#   dist/LocaleInfo-<version>-debug.zip  each binary's separated debug
-#                                        information
-#   dist/SHA256SUMS                      both zips' SHA-256 sums
-# The shipped binaries are stripped, point to their debug files with a
-# debug link, and pass the image checks before they are zipped. The same
-# commit gives the same bytes in any directory: times come from
+#   dist/LocaleInfo-<version>.zip         the plugin and localeinfo-inspect
+#                                         for each platform, the user's
+#                                         README, LICENSE, CHANGELOG.md and
+#                                         THIRD-PARTY-NOTICES
+#   dist/LocaleInfo-<version>-debug.zip   each binary's separated debug
+#                                         information: for the ELF files in
+#                                         <folder>/.build-id/xx/<rest>.debug
+#                                         by build ID, for the DLLs and .exe
+#                                         files beside their names
+#   dist/LocaleInfo-<version>-src.tar.gz  the committed tree (git archive)
+#   dist/SHA256SUMS                       the three files' SHA-256 sums
+# The shipped binaries are stripped and pass the image checks before they
+# are zipped; the Windows ones name their debug files in a debug link. The
+# same commit gives the same bytes in any directory: times come from
 # SOURCE_DATE_EPOCH, by default the last commit's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +42,7 @@ platforms=(
   "linux-arm64 release-linux-arm64 AArch64"
   "linux-armhf release-linux-armhf ARM"
 )
+notices=()  # folder/binary=its link map
 for entry in "${platforms[@]}"; do
   read -r folder preset machine <<<"$entry"
   echo "== $folder" >&2
@@ -51,16 +57,31 @@ for entry in "${platforms[@]}"; do
   else
     files=(LocaleInfo.so localeinfo-inspect)
   fi
+  declare -A debugfile=()
   for file in "${files[@]}"; do
     cp "build/$preset/bin/$file" "$out/$file"
-    "$objcopy" --only-keep-debug "$out/$file" "$debug/$file.debug"
+    if [ -z "$machine" ]; then
+      debugfile[$file]=$debug/$file.debug
+    else
+      # Where gdb, addr2line and debuginfod look for an ELF file's debug
+      # file: under its build ID, as .build-id/xx/<the rest>.debug.
+      id=$("${tools}readelf" -n "$out/$file" |
+           sed -nE 's/^ *Build ID: ([0-9a-f]+)$/\1/p')
+      [ -n "$id" ] || { echo "$out/$file has no build ID" >&2; exit 1; }
+      mkdir -p "$debug/.build-id/${id:0:2}"
+      debugfile[$file]=$debug/.build-id/${id:0:2}/${id:2}.debug
+    fi
+    "$objcopy" --only-keep-debug "$out/$file" "${debugfile[$file]}"
     "$objcopy" --strip-all "$out/$file"
-    # The link names the debug file alone, so it is found beside the binary
-    # or in a debugger's debug folder.
-    (cd "$debug" && "$objcopy" --add-gnu-debuglink="$file.debug" \
-       "$OLDPWD/$out/$file")
+    if [ -z "$machine" ]; then
+      # The link names the debug file alone, so it is found beside the
+      # binary or in a debugger's debug folder.
+      (cd "$debug" && "$objcopy" --add-gnu-debuglink="$file.debug" \
+         "$OLDPWD/$out/$file")
+    fi
     chmod 0755 "$out/$file"
-    chmod 0644 "$debug/$file.debug"
+    chmod 0644 "${debugfile[$file]}"
+    notices+=("$folder/$file=build/$preset/maps/${file%.*}.map")
   done
   objects=()
   while IFS= read -r object; do objects+=("$object"); done < <(
@@ -69,19 +90,27 @@ for entry in "${platforms[@]}"; do
          -name '*.o' -o -name '*.obj' | sort)
   if [ -z "$machine" ]; then
     tests/dll_image_check "$tools" "$out/LocaleInfo.dll" \
-      --symbols "$debug/LocaleInfo.dll.debug" "${objects[@]}"
+      --symbols "${debugfile[LocaleInfo.dll]}" "${objects[@]}"
   else
     tests/so_image_check "$tools" "$machine" "$out/LocaleInfo.so" \
-      --symbols "$debug/LocaleInfo.so.debug" "${objects[@]}" &&
+      --symbols "${debugfile[LocaleInfo.so]}" "${objects[@]}" &&
       tests/elf_floor_check "$tools" "$out/localeinfo-inspect" >&2
   fi || { echo "== $folder: the image check failed" >&2; exit 1; }
 done
 
 cp docs/user/README.md "$stage/$name/README.md"
 cp LICENSE CHANGELOG.md "$stage/$name/"
+# Every third-party part linked into a shipped binary, with its licence;
+# fails when a binary links in a part tools/notices/parts does not know.
+tools/notices/third-party-notices write "$stage/$name/THIRD-PARTY-NOTICES" \
+  "Third-party notices for LocaleInfo $version" "${notices[@]}"
 chmod 0644 "$stage/$name/README.md" "$stage/$name/LICENSE" \
-  "$stage/$name/CHANGELOG.md"
+  "$stage/$name/CHANGELOG.md" "$stage/$name/THIRD-PARTY-NOTICES"
 tools/make-zip "dist/$name.zip" "$stage/$name"
 tools/make-zip "dist/$name-debug.zip" "$stage/$name-debug"
-(cd dist && sha256sum "$name.zip" "$name-debug.zip" >SHA256SUMS)
+# The sources the binaries were built from, with the commit's time on every
+# entry, under the folder name their debug information gives.
+git archive --format=tar --prefix="$name/" HEAD | gzip -n -9 >"dist/$name-src.tar.gz"
+(cd dist && sha256sum "$name.zip" "$name-debug.zip" "$name-src.tar.gz" \
+   >SHA256SUMS)
 cat dist/SHA256SUMS

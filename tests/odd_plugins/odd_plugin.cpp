@@ -6,7 +6,10 @@
 //               with no method table
 //   EMPTY       an entry that registers nothing
 //   NO_ENTRY    no REALPluginMain at all
-//   WRONG       the LocaleInfo class, declared exactly, answering wrongly
+//   WRONG       a global function answering 42, and the LocaleInfo class
+//               wrong in every way the inspector's check must see: wrong
+//               answers, nil for text, a string the host never built, a
+//               method missing and one the host cannot call
 #include <string.h>
 
 #include "host/plugin_abi.h"
@@ -53,6 +56,14 @@ template <typename Entry>
                                                         HostInteger) {
   return Built("Blursday");
 }
+[[maybe_unused]] HostString LOCALEINFO_CALL NilTextOf(HostObject, HostInteger) {
+  return nullptr;
+}
+// A handle the host's builder never made.
+[[maybe_unused]] HostString LOCALEINFO_CALL ForgedText(HostObject) {
+  static char forged[16];
+  return reinterpret_cast<HostString>(forged);
+}
 [[maybe_unused]] HostString LOCALEINFO_CALL WrongName(HostObject, HostBoolean) {
   return Built("nobody");
 }
@@ -64,8 +75,10 @@ template <typename Entry>
   return 51.5;
 }
 
+// ThousandsSeparator is missing, and DateSeparator takes a String, which
+// the host cannot pass.
 using testing_support::kMethodDeclarations;
-[[maybe_unused]] const MethodRecord kWrongMethods[15] = {
+[[maybe_unused]] const MethodRecord kWrongMethods[14] = {
     {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[0]},
     {LOCALEINFO_ENTRY(WrongName), nullptr, kMethodDeclarations[1]},
     {LOCALEINFO_ENTRY(WrongDelta), nullptr, kMethodDeclarations[2]},
@@ -74,12 +87,12 @@ using testing_support::kMethodDeclarations;
     {LOCALEINFO_ENTRY(WrongPlace), nullptr, kMethodDeclarations[5]},
     {LOCALEINFO_ENTRY(WrongFlag), nullptr, kMethodDeclarations[6]},
     {LOCALEINFO_ENTRY(WrongTextOf), nullptr, kMethodDeclarations[7]},
-    {LOCALEINFO_ENTRY(WrongTextOf), nullptr, kMethodDeclarations[8]},
+    {LOCALEINFO_ENTRY(NilTextOf), nullptr, kMethodDeclarations[8]},
     {LOCALEINFO_ENTRY(WrongTextOf), nullptr, kMethodDeclarations[9]},
     {LOCALEINFO_ENTRY(WrongTextOf), nullptr, kMethodDeclarations[10]},
-    {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[11]},
-    {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[12]},
-    {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[13]},
+    {LOCALEINFO_ENTRY(Shout), nullptr,
+     "DateSeparator(format as String) as String"},
+    {LOCALEINFO_ENTRY(ForgedText), nullptr, kMethodDeclarations[12]},
     {LOCALEINFO_ENTRY(WrongText), nullptr, kMethodDeclarations[14]},
 };
 
@@ -116,7 +129,10 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
   static const ClassRecord kTableless = ClassOf("Tableless", nullptr, 3);
   Register(kTableless);
 #elif defined(ODD_PLUGIN_WRONG)
-  static const ClassRecord kWrong = ClassOf("LocaleInfo", kWrongMethods, 15);
+  static const MethodRecord kDateTime = {LOCALEINFO_ENTRY(Answer), nullptr,
+                                         "GetDateTime as Integer"};
+  Register(kDateTime);
+  static const ClassRecord kWrong = ClassOf("LocaleInfo", kWrongMethods, 14);
   Register(kWrong);
 #endif
 }

@@ -6,8 +6,25 @@
 #include <optional>
 
 #include "localeinfo/locale_items.h"
-#include "tools/hostkit/direct_platform.h"
 #include "tools/hostkit/text.h"
+
+#if defined(_WIN32)
+#include "tools/hostkit/direct_platform.h"
+#else
+#include <errno.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <limits.h>
+#include <locale.h>
+#include <monetary.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+#include <wctype.h>
+
+#include <limits>
+#endif
 
 namespace hostkit {
 namespace {
@@ -97,6 +114,486 @@ constexpr TextCase kTextCases[] = {
     {"ThousandsSeparator", false, 0, 15, kShort},
 };
 
+// What the platform itself answers each question with, asked here in the
+// inspector's own process: the Win32 calls the plugin makes on Windows;
+// elsewhere the C library called directly, never the plugin's POSIX layer,
+// so that a wrong layer shows as a difference.
+#if defined(_WIN32)
+
+class Truth {
+ public:
+  Text Item(uint32_t item, int capacity) const {
+    return direct::Text(direct::kUserDefault, item, capacity);
+  }
+
+  // The symbol, with a space on the side facing the amount when the
+  // placement code (0 to 3) says there is one.
+  Text Currency() const {
+    const Text symbol = Item(20, kShort);
+    const Text code = Item(27, kShort);
+    if (!symbol || !code) return std::nullopt;
+    if ((*code)[0] == '2') return *symbol + ' ';
+    if ((*code)[0] == '3') return ' ' + *symbol;
+    return symbol;
+  }
+
+  bool Metric() const {
+    uint32_t locale = direct::GetUserDefaultLCID();
+    if (!locale) locale = direct::GetSystemDefaultLCID();
+    const Text measure = direct::Text(locale, 13, 2);
+    return measure && (*measure)[0] == '0';
+  }
+
+  // UTC = local time + bias: the offset east of Greenwich is minus the
+  // bias in force, in seconds.
+  void Zone(HostInteger* delta, bool* daylight) const {
+    direct::Zone zone = {};
+    const uint32_t state = direct::GetZone(&zone);
+    long bias = zone.Bias;
+    if (state == 2) bias += zone.DaylightBias;
+    if (state == 1) bias += zone.StandardBias;
+    *delta = static_cast<HostInteger>(state == 0xFFFFFFFFu ? 0 : -60 * bias);
+    *daylight = state == 2 && zone.DaylightBias != 0;
+  }
+
+  // The names as the identity calls give them into the plugin's buffer
+  // size; the user name's size counts its terminator, the computer name's
+  // does not.
+  Text ComputerName() const {
+    char name[kName] = {};
+    direct::Size size = sizeof name;
+    if (!direct::ComputerName(name, &size)) return std::nullopt;
+    return std::string(name, size);
+  }
+  Text UserName() const {
+    char name[kName] = {};
+    direct::Size size = sizeof name;
+    if (!direct::UserName(name, &size) || size == 0) return std::nullopt;
+    return std::string(name, size - 1);
+  }
+};
+
+#else
+
+// The first of LC_ALL, the category's own variable and LANG that is set
+// and not empty, as POSIX chooses a category's locale; null for "C".
+const char* ChosenLocale(const char* category) {
+  for (const char* variable : {"LC_ALL", category, "LANG"}) {
+    const char* value = getenv(variable);  // NOLINT(concurrency-mt-unsafe)
+    if (value && *value) return value;
+  }
+  return nullptr;
+}
+
+constexpr uint32_t kItemFlags = 0x80000000u | 0x40000000u;  // change no text
+constexpr int kNoItem = -1;
+
+// The C library's item behind a Win32 locale item, and the item naming
+// the codeset its category's data is in. Win32 day items run Monday to
+// Sunday, the C library's Sunday to Saturday; month names are the forms a
+// name takes standing alone.
+struct Source {
+  int item;
+  nl_item codeset;
+};
+Source SourceOf(uint32_t item) {
+  item &= ~kItemFlags;
+  const nl_item time = _NL_TIME_CODESET;
+  if (item == 0x28) return {AM_STR, time};
+  if (item == 0x29) return {PM_STR, time};
+  if (item >= 0x2A && item <= 0x30) {
+    return {static_cast<int>(DAY_1 + (item - 0x2A + 1) % 7), time};
+  }
+  if (item >= 0x31 && item <= 0x37) {
+    return {static_cast<int>(ABDAY_1 + (item - 0x31 + 1) % 7), time};
+  }
+  if (item >= 0x38 && item <= 0x43) {
+    return {static_cast<int>(ALTMON_1 + (item - 0x38)), time};
+  }
+  if (item >= 0x44 && item <= 0x4F) {
+    return {static_cast<int>(_NL_ABALTMON_1 + (item - 0x44)), time};
+  }
+  if (item == 0x0E) return {RADIXCHAR, _NL_NUMERIC_CODESET};
+  if (item == 0x0F) return {THOUSEP, _NL_NUMERIC_CODESET};
+  if (item == 0x14) return {CURRENCY_SYMBOL, _NL_MONETARY_CODESET};
+  return {kNoItem, 0};
+}
+
+iconv_t NoConverter() {
+  return reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
+// Wide characters into `codeset`, each one it cannot hold as '?'.
+std::string Encoded(const std::wstring& wide, const char* codeset) {
+  const iconv_t encoder = iconv_open(codeset, "WCHAR_T");
+  std::string out;
+  for (wchar_t character : wide) {
+    char bytes[16];
+    char* from = reinterpret_cast<char*>(&character);
+    size_t fromLeft = sizeof character;
+    char* to = bytes;
+    size_t toLeft = sizeof bytes;
+    if (encoder != NoConverter() && iconv(encoder, &from, &fromLeft, &to,
+                                          &toLeft) != static_cast<size_t>(-1)) {
+      out.append(bytes, sizeof bytes - toLeft);
+    } else {
+      if (encoder != NoConverter())
+        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+      const uint32_t code = static_cast<uint32_t>(character);
+      out += code < 0x80 ? static_cast<char>(code) : '?';
+    }
+  }
+  if (encoder != NoConverter()) iconv_close(encoder);
+  return out;
+}
+
+// Text in `codeset` as wide characters, each byte that is no character
+// there as '?'.
+std::wstring Decoded(const std::string& text, const char* codeset) {
+  const iconv_t decoder = iconv_open("WCHAR_T", codeset);
+  std::wstring out;
+  char* from = const_cast<char*>(text.data());
+  size_t fromLeft = text.size();
+  while (fromLeft > 0) {
+    wchar_t character;
+    char* to = reinterpret_cast<char*>(&character);
+    size_t toLeft = sizeof character;
+    const unsigned char byte = static_cast<unsigned char>(*from);
+    if (decoder == NoConverter()) {
+      out += byte < 0x80 ? static_cast<wchar_t>(byte) : L'?';
+      ++from, --fromLeft;
+    } else if (iconv(decoder, &from, &fromLeft, &to, &toLeft) ==
+                   static_cast<size_t>(-1) &&
+               errno != E2BIG) {
+      out += L'?';
+      ++from, --fromLeft;
+    } else {
+      out += character;
+    }
+  }
+  if (decoder != NoConverter()) iconv_close(decoder);
+  return out;
+}
+
+// A date format's separator: the one text that parts all its numeric
+// fields, else the first text between two date fields that has no letter,
+// digit or ideograph, else "/".
+class SeparatorRule {
+ public:
+  explicit SeparatorRule(locale_t classes) : classes_(classes) {}
+
+  void Read(const wchar_t* format) {
+    for (const wchar_t* at = format; *at; ++at) {
+      if (*at != L'%') {
+        gap_ += *at;
+        continue;
+      }
+      while (at[1] && wcschr(L"_-0^#", at[1])) ++at;  // flags
+      while (at[1] >= L'0' && at[1] <= L'9') ++at;    // width
+      if (at[1] == L'E' || at[1] == L'O') ++at;
+      const wchar_t conversion = *++at;
+      if (!conversion) return;
+      if (conversion == L'%' || conversion == L'n' || conversion == L't') {
+        gap_ += conversion == L'%' ? L'%' : conversion == L'n' ? L'\n' : L'\t';
+      } else if (conversion == L'D' && !nested_) {
+        Nested(L"%m/%d/%y");
+      } else if (conversion == L'F' && !nested_) {
+        Nested(L"%Y-%m-%d");
+      } else {
+        Field(conversion);
+      }
+    }
+  }
+
+  std::wstring Separator() const {
+    bool uniform = !numericGaps_.empty() && !numericGaps_[0].empty();
+    for (const std::wstring& gap : numericGaps_) {
+      uniform &= gap == numericGaps_[0];
+    }
+    if (uniform) return numericGaps_[0];
+    return clean_.empty() ? L"/" : clean_;
+  }
+
+ private:
+  static bool Numeric(wchar_t c) { return c && wcschr(L"demyYC", c); }
+  static bool Named(wchar_t c) { return c && wcschr(L"bBh", c); }
+
+  void Nested(const wchar_t* format) {
+    nested_ = true;
+    Read(format);
+    nested_ = false;
+  }
+
+  void Field(wchar_t conversion) {
+    if (!Numeric(conversion) && !Named(conversion)) {
+      broken_ = true;  // a weekday or a time parts no date fields
+      return;
+    }
+    const bool splitYear =
+        previous_ == L'C' && conversion == L'y' && gap_.empty();
+    if (previous_ && !broken_ && !splitYear) {
+      if (Numeric(previous_) && Numeric(conversion)) {
+        numericGaps_.push_back(gap_);
+      }
+      if (clean_.empty() && !gap_.empty() && NoLetterOrDigit(gap_)) {
+        clean_ = gap_;
+      }
+    }
+    previous_ = conversion;
+    gap_.clear();
+    broken_ = false;
+  }
+
+  bool NoLetterOrDigit(const std::wstring& text) const {
+    for (wchar_t c : text) {
+      const wint_t code = static_cast<wint_t>(c);
+      if (classes_ ? iswalnum_l(code, classes_) != 0
+                   : code >= 0x80 || iswalnum(code) != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  locale_t classes_;
+  std::wstring gap_;
+  bool broken_ = false, nested_ = false;
+  wchar_t previous_ = 0;
+  std::vector<std::wstring> numericGaps_;
+  std::wstring clean_;
+};
+
+// One stretch of time over which localtime_r reports the same offset and
+// daylight flag, as probed: [start, end).
+struct Run {
+  long offset;
+  bool isdst;
+  time_t start, end;
+};
+
+class Truth {
+ public:
+  Truth() {
+    static const struct {
+      int mask;
+      const char* variable;
+    } kCategories[] = {
+        {LC_CTYPE_MASK, "LC_CTYPE"},
+        {LC_NUMERIC_MASK, "LC_NUMERIC"},
+        {LC_TIME_MASK, "LC_TIME"},
+        {LC_COLLATE_MASK, "LC_COLLATE"},
+        {LC_MONETARY_MASK, "LC_MONETARY"},
+        {LC_MESSAGES_MASK, "LC_MESSAGES"},
+        {LC_PAPER_MASK, "LC_PAPER"},
+        {LC_NAME_MASK, "LC_NAME"},
+        {LC_ADDRESS_MASK, "LC_ADDRESS"},
+        {LC_TELEPHONE_MASK, "LC_TELEPHONE"},
+        {LC_MEASUREMENT_MASK, "LC_MEASUREMENT"},
+        {LC_IDENTIFICATION_MASK, "LC_IDENTIFICATION"},
+    };
+    locale_ = newlocale(LC_ALL_MASK, "C", nullptr);
+    for (const auto& category : kCategories) {
+      const char* name = ChosenLocale(category.variable);
+      if (!locale_ || !name) continue;
+      // A locale that is not installed leaves the category "C".
+      if (const locale_t chosen = newlocale(category.mask, name, locale_)) {
+        locale_ = chosen;
+      }
+    }
+  }
+  ~Truth() {
+    if (locale_) freelocale(locale_);
+  }
+  Truth(const Truth&) = delete;
+  Truth& operator=(const Truth&) = delete;
+
+  // The item's text in LC_CTYPE's codeset, when it and its terminator fit
+  // the capacity. The thirteenth month is empty: the C library's calendars
+  // have twelve.
+  Text Item(uint32_t item, int capacity) const {
+    if (!locale_) return std::nullopt;
+    std::string text;
+    const uint32_t plain = item & ~kItemFlags;
+    const Source source = SourceOf(item);
+    if (plain == 0x1D) {
+      text = Encoded(DateSeparator(), Codeset());
+    } else if (plain == 0x100E || plain == 0x100F) {
+      text = "";
+    } else if (source.item != kNoItem) {
+      text = InCtype(nl_langinfo_l(static_cast<nl_item>(source.item), locale_),
+                     source.codeset);
+    } else {
+      return std::nullopt;
+    }
+    if (text.size() + 1 > static_cast<size_t>(capacity)) return std::nullopt;
+    return text;
+  }
+
+  // The symbol, with a space on the side facing the amount where the C
+  // library's strfmon puts one between them in a positive amount.
+  Text Currency() const {
+    const Text symbol = Item(0x14, kShort);
+    if (!symbol) return std::nullopt;
+    const std::string raw = nl_langinfo_l(CURRENCY_SYMBOL, locale_);
+    char formatted[128] = {};
+    if (strfmon_l(formatted, sizeof formatted - 1, locale_, "%n", 1234.5) <=
+            0 ||
+        raw.empty()) {
+      return symbol;
+    }
+    const std::string amount = formatted;
+    const size_t first = amount.find_first_of("0123456789");
+    const size_t last = amount.find_last_of("0123456789");
+    const size_t before = amount.find(raw);
+    const size_t after = amount.rfind(raw);
+    if (first == std::string::npos || before == std::string::npos) {
+      return symbol;
+    }
+    if (before < first) {
+      return amount[before + raw.size()] == ' ' ? *symbol + ' ' : symbol;
+    }
+    if (after > last && amount[after - 1] == ' ') return ' ' + *symbol;
+    return symbol;
+  }
+
+  // LC_MEASUREMENT's system: 1 metric, 2 U.S.
+  bool Metric() const {
+    return locale_ &&
+           nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, locale_)[0] == 1;
+  }
+
+  // localtime_r's offset now, and its daylight flag, except that the zone
+  // database's negative daylight time (Dublin's winter, Casablanca's
+  // Ramadan) is read the other way round, as Windows presents it.
+  void Zone(HostInteger* delta, bool* daylight) const {
+    const time_t now = time(nullptr);
+    tm local;
+    if (!localtime_r(&now, &local)) {
+      *delta = 0;
+      *daylight = false;
+      return;
+    }
+    *delta = static_cast<HostInteger>(local.tm_gmtoff);
+    const std::vector<Run> runs = RunsAround(now);
+    const Run* current = nullptr;
+    for (const Run& run : runs) {
+      if (run.start <= now && now < run.end) current = &run;
+    }
+    if (!current) {
+      *daylight = local.tm_isdst > 0;
+      return;
+    }
+    if (current->isdst) {
+      *daylight = !NegativeDaylight(runs, *current, now);
+      return;
+    }
+    *daylight = false;
+    for (const Run& run : runs) {
+      if (run.start > now && run.start <= Plus(now, kYear) && run.isdst &&
+          run.offset < current->offset &&
+          NegativeDaylight(runs, run, run.start)) {
+        *daylight = true;
+      }
+    }
+  }
+
+  Text ComputerName() const {
+    char name[HOST_NAME_MAX + 2] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return std::nullopt;
+    const std::string text = name;
+    if (text.size() + 1 > static_cast<size_t>(kName)) return std::nullopt;
+    return text;
+  }
+
+  // The effective user's login name from the password database.
+  Text UserName() const {
+    std::vector<char> records(1024);
+    passwd entry;
+    passwd* found = nullptr;
+    int error;
+    while ((error = getpwuid_r(geteuid(), &entry, records.data(),
+                               records.size(), &found)) == ERANGE ||
+           error == EINTR) {
+      if (error == ERANGE) records.resize(records.size() * 2);
+    }
+    if (error != 0 || !found || !found->pw_name) return std::nullopt;
+    const std::string name = found->pw_name;
+    if (name.size() + 1 > static_cast<size_t>(kName)) return std::nullopt;
+    return name;
+  }
+
+ private:
+  static constexpr time_t kHour = 60 * 60;
+  static constexpr time_t kYear = 365 * 24 * kHour;
+
+  static time_t Plus(time_t instant, time_t span) {
+    constexpr time_t kLatest = std::numeric_limits<time_t>::max();
+    constexpr time_t kEarliest = std::numeric_limits<time_t>::min();
+    if (span > 0 && instant > kLatest - span) return kLatest;
+    if (span < 0 && instant < kEarliest - span) return kEarliest;
+    return instant + span;
+  }
+
+  // The zone's runs from two years before `now` to two years after, by
+  // hourly probes (no zone changes its offset or flag twice in an hour).
+  static std::vector<Run> RunsAround(time_t now) {
+    std::vector<Run> runs;
+    const time_t last = Plus(now, 2 * kYear);
+    for (time_t at = Plus(now, -2 * kYear);; at = Plus(at, kHour)) {
+      tm local;
+      if (localtime_r(&at, &local)) {
+        const bool isdst = local.tm_isdst > 0;
+        if (runs.empty() || runs.back().offset != local.tm_gmtoff ||
+            runs.back().isdst != isdst) {
+          runs.push_back({local.tm_gmtoff, isdst, at, at});
+        }
+        runs.back().end = Plus(at, 1);
+      }
+      if (at >= last) break;
+    }
+    return runs;
+  }
+
+  // A daylight run is negative daylight time when every standard run
+  // within a year of the instant, at another offset, is higher than it.
+  static bool NegativeDaylight(const std::vector<Run>& runs, const Run& run,
+                               time_t instant) {
+    bool seen = false;
+    for (const Run& other : runs) {
+      if (other.isdst || other.offset == run.offset) continue;
+      if (other.end <= Plus(instant, -kYear) ||
+          other.start > Plus(instant, kYear)) {
+        continue;
+      }
+      if (other.offset < run.offset) return false;
+      seen = true;
+    }
+    return seen;
+  }
+
+  const char* Codeset() const { return nl_langinfo_l(CODESET, locale_); }
+
+  // A category's text in LC_CTYPE's codeset.
+  std::string InCtype(const char* text, nl_item codesetItem) const {
+    const char* codeset = nl_langinfo_l(codesetItem, locale_);
+    if (!strcmp(codeset, Codeset())) return text;
+    return Encoded(Decoded(text, codeset), Codeset());
+  }
+
+  std::wstring DateSeparator() const {
+    const locale_t classes = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    SeparatorRule rule(classes);
+    rule.Read(
+        reinterpret_cast<const wchar_t*>(nl_langinfo_l(_NL_WD_FMT, locale_)));
+    if (classes) freelocale(classes);
+    return rule.Separator();
+  }
+
+  locale_t locale_ = nullptr;
+};
+
+#endif
+
 class Checker {
  public:
   explicit Checker(const RecordingHost& host) : host_(host) {}
@@ -145,8 +642,7 @@ class Checker {
     for (const TextCase& c : kTextCases) {
       std::vector<Value> arguments;
       if (c.takesNumber) arguments.push_back(Integer(c.number));
-      ExpectText(c.method, arguments,
-                 direct::Text(direct::kUserDefault, c.item, c.capacity));
+      ExpectText(c.method, arguments, truth_.Item(c.item, c.capacity));
     }
     Currency();
     Metric();
@@ -204,66 +700,32 @@ class Checker {
     }
   }
 
-  // The symbol, with a space on the side facing the amount when the
-  // placement code (0 to 3) says there is one.
-  void Currency() {
-    const Text symbol = direct::Text(direct::kUserDefault, 20, kShort);
-    const Text code = direct::Text(direct::kUserDefault, 27, kShort);
-    Text expected;
-    if (symbol && code) {
-      expected = *symbol;
-      if ((*code)[0] == '2') *expected += ' ';
-      if ((*code)[0] == '3') expected = ' ' + *expected;
-    }
-    ExpectText("CurrencySymbol", {}, expected);
-  }
+  void Currency() { ExpectText("CurrencySymbol", {}, truth_.Currency()); }
 
   void Metric() {
-    uint32_t locale = direct::GetUserDefaultLCID();
-    if (!locale) locale = direct::GetSystemDefaultLCID();
-    const Text measure = direct::Text(locale, 13, 2);
-    ExpectValue("IsMetric", {}, &Value::boolean,
-                HostBoolean{measure && (*measure)[0] == '0'});
+    ExpectValue("IsMetric", {}, &Value::boolean, HostBoolean{truth_.Metric()});
   }
 
-  // UTC = local time + bias: the offset east of Greenwich is minus the bias
-  // in force, in seconds.
   void Zone() {
-    direct::Zone zone = {};
-    const uint32_t state = direct::GetZone(&zone);
-    long bias = zone.Bias;
-    if (state == 2) bias += zone.DaylightBias;
-    if (state == 1) bias += zone.StandardBias;
-    ExpectValue(
-        "LocationGMTDelta", {}, &Value::integer,
-        static_cast<HostInteger>(state == 0xFFFFFFFFu ? 0 : -60 * bias));
-    ExpectValue("LocationDlsFlag", {}, &Value::boolean,
-                HostBoolean{state == 2 && zone.DaylightBias != 0});
+    HostInteger delta = 0;
+    bool daylight = false;
+    truth_.Zone(&delta, &daylight);
+    ExpectValue("LocationGMTDelta", {}, &Value::integer, delta);
+    ExpectValue("LocationDlsFlag", {}, &Value::boolean, HostBoolean{daylight});
     ExpectValue("LocationLatitude", {}, &Value::number, 0.0);
     ExpectValue("LocationLongitude", {}, &Value::number, 0.0);
   }
 
-  // The names as the identity calls give them into the plugin's buffer
-  // size; the user name's size counts its terminator, the computer name's
-  // does not.
   void Names() {
-    char computer[kName] = {};
-    direct::Size size = sizeof computer;
-    ExpectText("ComputerName", {},
-               direct::ComputerName(computer, &size)
-                   ? Text(std::string(computer, size))
-                   : std::nullopt);
-    char user[kName] = {};
-    size = sizeof user;
-    const Text expected = direct::UserName(user, &size) && size > 0
-                              ? Text(std::string(user, size - 1))
-                              : std::nullopt;
+    ExpectText("ComputerName", {}, truth_.ComputerName());
+    const Text user = truth_.UserName();
     for (bool shortName : {true, false}) {
-      ExpectText("UserName", {Boolean(shortName)}, expected);
+      ExpectText("UserName", {Boolean(shortName)}, user);
     }
   }
 
   const RecordingHost& host_;
+  Truth truth_;
   const ClassRecord* class_ = nullptr;
 };
 

@@ -1,7 +1,8 @@
 // The platform calls a method makes, made directly: the Win32 API itself on
-// Windows, the POSIX layer elsewhere. What the inspector's check and the
-// end-to-end tests compare the plugin with, and the floor the benchmarks
-// measure it against.
+// Windows, the POSIX layer elsewhere. What the inspector's check compares
+// the plugin with on Windows (elsewhere it asks the C library itself), what
+// the end-to-end tests tell the run's locale and zone by, and the floor
+// the benchmarks measure the plugin against.
 #pragma once
 
 #include <stdint.h>

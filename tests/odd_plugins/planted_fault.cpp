@@ -1,0 +1,53 @@
+// A fault planted in the POSIX layer of an otherwise real plugin, for the
+// inspector's check to find: linked with --wrap, the layer's own call into
+// the C library reaches these instead, which answer one thing wrongly. The
+// inspector asks the C library itself, so the plugin must fail --check.
+// Built once per kind, each with PLANTED_<KIND> defined:
+//   TEXT      Monday's name is Tuesday's
+//   ZONE      every offset half an hour east
+//   NAME      the computer has another name
+//   CURRENCY  strfmon places no symbol, so the placement is never seen
+#include <langinfo.h>
+#include <locale.h>
+#include <monetary.h>
+#include <stdarg.h>
+#include <string.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+extern "C" {
+
+#if defined(PLANTED_TEXT)
+char* __real_nl_langinfo_l(nl_item item, locale_t locale);
+__attribute__((visibility("hidden"))) char* __wrap_nl_langinfo_l(
+    nl_item item, locale_t locale) {
+  if (item == _NL_WDAY_2) item = _NL_WDAY_3;
+  return __real_nl_langinfo_l(item, locale);
+}
+#elif defined(PLANTED_ZONE)
+tm* __real_localtime_r(const time_t* instant, tm* local);
+__attribute__((visibility("hidden"))) tm* __wrap_localtime_r(
+    const time_t* instant, tm* local) {
+  tm* result = __real_localtime_r(instant, local);
+  if (result) result->tm_gmtoff += 1800;
+  return result;
+}
+#elif defined(PLANTED_NAME)
+__attribute__((visibility("hidden"))) int __wrap_gethostname(char* name,
+                                                             size_t size) {
+  const char planted[] = "planted-host";
+  if (size < sizeof planted) return -1;
+  memcpy(name, planted, sizeof planted);
+  return 0;
+}
+#elif defined(PLANTED_CURRENCY)
+ssize_t __real_strfmon_l(char* out, size_t size, locale_t locale,
+                         const char* format, ...);
+__attribute__((visibility("hidden"))) ssize_t __wrap_strfmon_l(
+    char* out, size_t size, locale_t locale, const char*, ...) {
+  return __real_strfmon_l(out, size, locale, "%!n", 1234.5);
+}
+#endif
+
+}  // extern "C"
