@@ -4,8 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/bench_cases.h"
 
@@ -31,6 +37,92 @@ class Collector : public benchmark::ConsoleReporter {
   std::map<std::string, double> nanoseconds;
   std::map<std::string, double> perSecond;
 };
+
+// Nanoseconds per call of `call` over `calls` calls.
+double Time(const std::function<void()>& call, long calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < calls; ++i) call();
+  const std::chrono::duration<double, std::nano> spent =
+      std::chrono::steady_clock::now() - start;
+  return spent.count() / static_cast<double>(calls);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Each text and zone method against the C library's calls behind it, timed
+// in alternating rounds of about a millisecond each, so that both see the
+// same moments of a shared machine: the medians of each and of the rounds'
+// ratios.
+void PrintInterleaved(const std::vector<bench::Pair>& pairs) {
+  constexpr int kRounds = 101;
+  constexpr long kCalls = 50000;
+  printf(
+      "\n| method | ns per call | C library, ns | ratio, median of %d "
+      "alternating rounds | goal |\n",
+      kRounds);
+  printf("|---|---:|---:|---:|---|\n");
+  for (const bench::Pair& pair : pairs) {
+    if (!pair.raw) continue;
+    std::vector<double> method, raw, ratio;
+    Time(pair.method, kCalls);  // warm both
+    Time(pair.raw, kCalls);
+    for (int round = 0; round < kRounds; ++round) {
+      method.push_back(Time(pair.method, kCalls));
+      raw.push_back(Time(pair.raw, kCalls));
+      ratio.push_back(method.back() / raw.back());
+    }
+    const double median = Median(ratio);
+    printf("| %s | %.1f | %.1f | %.2f | %s 1.50 |\n", pair.name.c_str(),
+           Median(method), Median(raw), median,
+           median <= 1.5 ? "met," : "missed,");
+  }
+}
+
+// Calls per second of `call` on `threads` threads at once, each making
+// `calls` calls: from the first start to the last finish.
+double CallsPerSecond(const std::function<void()>& call, int threads,
+                      long calls) {
+  std::atomic<int> waiting{threads};
+  std::vector<std::thread> workers;
+  std::vector<double> spent(static_cast<size_t>(threads));
+  const auto work = [&](int index) {
+    waiting.fetch_sub(1);
+    while (waiting.load() > 0) {
+    }
+    spent[static_cast<size_t>(index)] = Time(call, calls) * calls;
+  };
+  for (int i = 0; i < threads; ++i) workers.emplace_back(work, i);
+  for (std::thread& worker : workers) worker.join();
+  return threads * calls * 1e9 / *std::max_element(spent.begin(), spent.end());
+}
+
+// DayName alone on 1 to 8 threads against the C library's calls behind it,
+// in alternating rounds (one thread, then n, for each in turn), so that
+// the shared machine's other load falls on both alike: per round, the
+// throughput on n threads over n times that on one; the medians.
+void PrintScaling(const bench::Pair& pair) {
+  constexpr int kRounds = 31;
+  constexpr long kCalls = 200000;
+  printf(
+      "\n| threads | %s, of linear | the C library's calls behind it, of "
+      "linear |\n|---:|---:|---:|\n",
+      pair.name.c_str());
+  for (int threads : {2, 4, 8}) {
+    std::vector<double> method, raw;
+    for (int round = 0; round < kRounds; ++round) {
+      const double method1 = CallsPerSecond(pair.method, 1, kCalls);
+      method.push_back(CallsPerSecond(pair.method, threads, kCalls) /
+                       (threads * method1));
+      const double raw1 = CallsPerSecond(pair.raw, 1, kCalls);
+      raw.push_back(CallsPerSecond(pair.raw, threads, kCalls) /
+                    (threads * raw1));
+    }
+    printf("| %d | %.2f | %.2f |\n", threads, Median(method), Median(raw));
+  }
+}
 
 }  // namespace
 
@@ -88,7 +180,6 @@ int main(int argc, char** argv) {
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
   }
-
   benchmark::Initialize(&argc, argv);
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -111,5 +202,12 @@ int main(int argc, char** argv) {
                           collector.perSecond["locale-text" + suffix]});
   }
   bench::PrintTables(timings, throughput);
+  PrintInterleaved(pairs);
+
+  const bench::Pair* dayName = nullptr;
+  for (const bench::Pair& pair : pairs) {
+    if (pair.name == "DayName(2)") dayName = &pair;
+  }
+  PrintScaling(*dayName);
   return 0;
 }

@@ -56,24 +56,28 @@ constexpr int kMonth13Slot = kFirstTimeSlot + 40;
 constexpr int kAbbrevMonth13Slot = kMonth13Slot + 1;
 static_assert(kAbbrevMonth13Slot + 1 == LocaleTexts::kSlots);
 
+// The slot of each text item below kSMonthName13, -1 for the rest.
+struct SlotTable {
+  int8_t slots[kSAbbrevMonthName12 + 1];
+  constexpr SlotTable() : slots() {
+    for (int8_t& slot : slots) slot = -1;
+    slots[kSDecimal] = kDecimalSlot;
+    slots[kSThousand] = kThousandSlot;
+    slots[kSCurrency] = kCurrencySlot;
+    slots[kSDate] = kDateSlot;
+    for (LCTYPE item = kS1159; item <= kSAbbrevMonthName12; ++item) {
+      slots[item] = static_cast<int8_t>(kFirstTimeSlot + (item - kS1159));
+    }
+  }
+};
+constexpr SlotTable kSlotOf;
+
+// The slot of a text item, or -1: a numeric item, a text item asked for as
+// a number, or one this layer does not serve.
 int SlotOf(LCTYPE item) {
-  if (item >= kS1159 && item <= kSAbbrevMonthName12) {
-    return kFirstTimeSlot + static_cast<int>(item - kS1159);
-  }
-  switch (item) {
-    case kSDecimal:
-      return kDecimalSlot;
-    case kSThousand:
-      return kThousandSlot;
-    case kSCurrency:
-      return kCurrencySlot;
-    case kSDate:
-      return kDateSlot;
-    case kSMonthName13:
-      return kMonth13Slot;
-    case kSAbbrevMonthName13:
-      return kAbbrevMonth13Slot;
-  }
+  if (item <= kSAbbrevMonthName12) return kSlotOf.slots[item];
+  if (item == kSMonthName13) return kMonth13Slot;
+  if (item == kSAbbrevMonthName13) return kAbbrevMonth13Slot;
   return -1;
 }
 
@@ -395,7 +399,8 @@ class SeparatorScan {
 // memcpy for the short texts a query copies: up to 16 bytes by two
 // overlapping fixed-size moves, which the compiler makes plain loads and
 // stores instead of a library call.
-void Copy(char* to, const char* from, size_t count) {
+inline __attribute__((always_inline)) void Copy(char* to, const char* from,
+                                                size_t count) {
   if (count >= 8 && count <= 16) {
     memcpy(to, from, 8);
     memcpy(to + count - 8, from + count - 8, 8);
@@ -467,25 +472,30 @@ void MakeLocaleTexts(locale_t locale, LocaleTexts* texts) {
   writer.Put(kDateSlot, text);
 }
 
+// A numeric item's answer; 0 for any other item that is no text.
+int NumericItem(const LocaleTexts& texts, LCTYPE item, char* data,
+                int capacity) {
+  const bool number = (item & kReturnNumber) != 0;
+  item &= ~(kNoUserOverride | kUseCpAcp | kReturnNumber);
+  if (item != kIMeasure && item != kICurrency) return 0;
+  const DWORD value = item == kIMeasure ? texts.measure : texts.currency;
+  if (number) {
+    if (capacity < static_cast<int>(sizeof value)) return 0;
+    memcpy(data, &value, sizeof value);
+    return static_cast<int>(sizeof value);
+  }
+  if (capacity < 2) return 0;
+  data[0] = static_cast<char>('0' + value);
+  data[1] = '\0';
+  return 2;
+}
+
 int LocaleText(const LocaleTexts& texts, LCTYPE item, char* data,
                int capacity) {
   if (!texts.served || capacity <= 0) return 0;
-  const bool number = (item & kReturnNumber) != 0;
-  item &= ~(kNoUserOverride | kUseCpAcp | kReturnNumber);
-  if (item == kIMeasure || item == kICurrency) {
-    const DWORD value = item == kIMeasure ? texts.measure : texts.currency;
-    if (number) {
-      if (capacity < static_cast<int>(sizeof value)) return 0;
-      memcpy(data, &value, sizeof value);
-      return static_cast<int>(sizeof value);
-    }
-    if (capacity < 2) return 0;
-    data[0] = static_cast<char>('0' + value);
-    data[1] = '\0';
-    return 2;
-  }
-  const int slot = SlotOf(item);
-  if (number || slot < 0) return 0;  // only numeric items have a number
+  // LOCALE_RETURN_NUMBER stays in: a text has no number.
+  const int slot = SlotOf(item & ~(kNoUserOverride | kUseCpAcp));
+  if (slot < 0) return NumericItem(texts, item, data, capacity);
   const LocaleTexts::Slot s = texts.slots[slot];
   if (s.length == LocaleTexts::kAbsent || s.length + 1 > capacity) return 0;
   Copy(data, texts.pool + s.offset, s.length + 1u);
