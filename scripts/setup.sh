@@ -44,6 +44,8 @@ localeinfo_missing_packages() {
   # The tests run in many installed locales (German, French, Japanese,
   # Russian, Arabic, ...).
   locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || echo locales-all
+  # localedef's character maps, for the locale a test makes of its own.
+  [ -f /usr/share/i18n/charmaps/UTF-8.gz ] || echo locales
 }
 
 localeinfo_setup() {
