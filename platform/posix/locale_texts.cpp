@@ -56,26 +56,46 @@ constexpr int kMonth13Slot = kFirstTimeSlot + 40;
 constexpr int kAbbrevMonth13Slot = kMonth13Slot + 1;
 static_assert(kAbbrevMonth13Slot + 1 == LocaleTexts::kSlots);
 
-// The slot of each text item below kSMonthName13, -1 for the rest.
-struct SlotTable {
-  int8_t slots[kSAbbrevMonthName12 + 1];
-  constexpr SlotTable() : slots() {
-    for (int8_t& slot : slots) slot = -1;
-    slots[kSDecimal] = kDecimalSlot;
-    slots[kSThousand] = kThousandSlot;
-    slots[kSCurrency] = kCurrencySlot;
-    slots[kSDate] = kDateSlot;
-    for (LCTYPE item = kS1159; item <= kSAbbrevMonthName12; ++item) {
-      slots[item] = static_cast<int8_t>(kFirstTimeSlot + (item - kS1159));
-    }
-  }
-};
-constexpr SlotTable kSlotOf;
-
 // The slot of a text item, or -1: a numeric item, a text item asked for as
 // a number, or one this layer does not serve.
+constexpr int SlotFor(LCTYPE item) {
+  if (item >= kS1159 && item <= kSAbbrevMonthName12) {
+    return kFirstTimeSlot + static_cast<int>(item - kS1159);
+  }
+  switch (item) {
+    case kSDecimal:
+      return kDecimalSlot;
+    case kSThousand:
+      return kThousandSlot;
+    case kSCurrency:
+      return kCurrencySlot;
+    case kSDate:
+      return kDateSlot;
+    case kSMonthName13:
+      return kMonth13Slot;
+    case kSAbbrevMonthName13:
+      return kAbbrevMonth13Slot;
+  }
+  return -1;
+}
+
+// SlotFor of every item up to the twelfth month's abbreviation, looked up
+// rather than branched to: a query is then short enough to be built into
+// each method.
+struct SlotTable {
+  int8_t slots[kSAbbrevMonthName12 + 1];
+};
+constexpr SlotTable MakeSlotTable() {
+  SlotTable table = {};
+  for (LCTYPE item = 0; item <= kSAbbrevMonthName12; ++item) {
+    table.slots[item] = static_cast<int8_t>(SlotFor(item));
+  }
+  return table;
+}
+constexpr SlotTable kSlotTable = MakeSlotTable();
+
 int SlotOf(LCTYPE item) {
-  if (item <= kSAbbrevMonthName12) return kSlotOf.slots[item];
+  if (item <= kSAbbrevMonthName12) return kSlotTable.slots[item];
   if (item == kSMonthName13) return kMonth13Slot;
   if (item == kSAbbrevMonthName13) return kAbbrevMonth13Slot;
   return -1;
@@ -399,8 +419,7 @@ class SeparatorScan {
 // memcpy for the short texts a query copies: up to 16 bytes by two
 // overlapping fixed-size moves, which the compiler makes plain loads and
 // stores instead of a library call.
-inline __attribute__((always_inline)) void Copy(char* to, const char* from,
-                                                size_t count) {
+void Copy(char* to, const char* from, size_t count) {
   if (count >= 8 && count <= 16) {
     memcpy(to, from, 8);
     memcpy(to + count - 8, from + count - 8, 8);
