@@ -568,16 +568,16 @@ TEST(PosixLocale, OwnLocaleReachesEveryUtf8LengthAndEveryCopyLength) {
   // Sunday first, as LC_TIME lists them. The day names sit at the edges of
   // UTF-8's two-, three- and four-byte forms and around the surrogates;
   // the abbreviations and month names are 0 to 21 bytes long.
-  const std::u32string days[] = {U"\u0800",      U"\u07FF",       U"\U00010000",
-                                 U"\U0010FFFD",  U"\uD7FB\uE000", U"\uFFFD",
-                                 U"\u3042\u3044"};
+  const std::u32string days[] = {
+      U"\u0800",       U"\u07FF", U"\U00010000",      U"\U0010FFFD",
+      U"\uD7FB\uE000", U"\uFFFD", U"\u3042\U00020000"};
   const char* const dayBytes[] = {"\xE0\xA0\x80",
                                   "\xDF\xBF",
                                   "\xF0\x90\x80\x80",
                                   "\xF4\x8F\xBF\xBD",
                                   "\xED\x9F\xBB\xEE\x80\x80",
                                   "\xEF\xBF\xBD",
-                                  "\xE3\x81\x82\xE3\x81\x84"};
+                                  "\xE3\x81\x82\xF0\xA0\x80\x80"};
   std::string time = "day ";
   for (const auto& day : days) time += "\"" + Symbols(day) + "\";";
   time.back() = '\n';
