@@ -242,7 +242,9 @@ TEST(PosixLocale, DateSeparatorComesFromTheDateFields) {
       {L"%d/%m-%Y", L"/"},
       {L"%d %b, %Y", L" "},
       {L"%d. %b %Y", L". "},
-      {L"%d 1 %b %Y", L" "},  // a digit between fields is no separator
+      {L"%d 1 %b %Y", L" "},     // a digit between fields is no separator
+      {L"%b %d%y.%m.%Y", L" "},  // only %C%y is one field: %d%y are parted
+                                 // by nothing, which is no one text
       {L"%a %e.%b %Y", L"."},
       {L"%OC%Oy %b %Od %A", L" "},  // %C%y is one year (my_MM)
       {L"\u062F %Y \u062F %B %e", L" "},
