@@ -3,6 +3,7 @@
 // and 8 threads. Prints Google Benchmark's own report, then the tables.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -81,28 +82,40 @@ void PrintInterleaved(const std::vector<bench::Pair>& pairs) {
   }
 }
 
-// Calls per second of `call` on `threads` threads at once, each making
-// `calls` calls: from the first start to the last finish.
+// Calls per second of processor time of `call` on each of `threads`
+// threads running at once, summed: the time each thread spends running,
+// not waiting for a processor, so that what the calls contend for shows
+// and the shared machine's other load does not.
 double CallsPerSecond(const std::function<void()>& call, int threads,
                       long calls) {
   std::atomic<int> waiting{threads};
   std::vector<std::thread> workers;
-  std::vector<double> spent(static_cast<size_t>(threads));
+  std::vector<double> rate(static_cast<size_t>(threads));
   const auto work = [&](int index) {
     waiting.fetch_sub(1);
     while (waiting.load() > 0) {
     }
-    spent[static_cast<size_t>(index)] = Time(call, calls) * calls;
+    timespec start, end;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    for (long i = 0; i < calls; ++i) call();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double seconds =
+        static_cast<double>(end.tv_sec - start.tv_sec) +
+        static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
+    rate[static_cast<size_t>(index)] = static_cast<double>(calls) / seconds;
   };
   for (int i = 0; i < threads; ++i) workers.emplace_back(work, i);
   for (std::thread& worker : workers) worker.join();
-  return threads * calls * 1e9 / *std::max_element(spent.begin(), spent.end());
+  double total = 0;
+  for (const double r : rate) total += r;
+  return total;
 }
 
-// DayName alone on 1 to 8 threads against the C library's calls behind it,
-// in alternating rounds (one thread, then n, for each in turn), so that
-// the shared machine's other load falls on both alike: per round, the
-// throughput on n threads over n times that on one; the medians.
+// DayName alone on 2, 4 and 8 threads against the C library's calls behind
+// it, in alternating rounds (one thread, then n, for each in turn): per
+// round, the calls per processor second on n threads over n times that on
+// one; the medians. Below 1.00 is what the threads share: a cache line
+// written by one and read by another, or a lock.
 void PrintScaling(const bench::Pair& pair) {
   constexpr int kRounds = 31;
   constexpr long kCalls = 200000;
