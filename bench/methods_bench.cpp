@@ -114,8 +114,9 @@ double CallsPerSecond(const std::function<void()>& call, int threads,
 // DayName alone on 2, 4 and 8 threads against the C library's calls behind
 // it, in alternating rounds (one thread, then n, for each in turn): per
 // round, the calls per processor second on n threads over n times that on
-// one; the medians. Below 1.00 is what the threads share: a cache line
-// written by one and read by another, or a lock.
+// one; the medians. A cache line that one thread writes and another reads
+// costs processor time and shows here; a lock that puts threads to sleep
+// shows in the wall-clock throughput instead.
 void PrintScaling(const bench::Pair& pair) {
   constexpr int kRounds = 31;
   constexpr long kCalls = 200000;
