@@ -1,7 +1,8 @@
 // The fifteen LocaleInfo methods, their method table and the class record.
-// Every method is a self-contained platform query into its own zeroed stack
-// buffer; nothing is kept between calls, so a change of regional settings or
-// time zone shows at the next call, and any thread may call at any time.
+// Every method is a self-contained platform query into its own stack buffer
+// (zeroed on Windows); nothing is kept between calls, so a change of regional
+// settings or time zone shows at the next call, and any thread may call at any
+// time.
 #include "localeinfo/locale_info.h"
 
 #include "host/binding.h"
@@ -13,13 +14,22 @@ namespace {
 
 using platform::DWORD;
 
-// The length of the text in a buffer of `capacity` bytes: up to its first
-// NUL, and never more than capacity - 1, whatever the platform wrote.
+#if defined(_WIN32)
+// The length of the text in a zeroed buffer of `capacity` bytes: up to its
+// first NUL, and never more than capacity - 1, whatever the platform wrote.
 int BoundedLength(const char* text, int capacity) {
   int length = 0;
   while (length < capacity - 1 && text[length] != '\0') ++length;
   return length;
 }
+#else
+// The POSIX layer's count is exact: the text and its NUL, both written. So
+// natively the count gives the length, no buffer is zeroed and nothing is
+// measured, and a count the buffer cannot hold fails as a failed query.
+int CountedLength(int written, int capacity) {
+  return written > 0 && written <= capacity ? written - 1 : -1;
+}
+#endif
 
 // Asks for one locale item of the user's default locale and builds the host
 // string from its text; the builder copies the bytes before it returns, so
@@ -29,12 +39,21 @@ template <int Capacity>
 HostString LocaleTextQuery(LCTYPE item) {
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
+#if defined(_WIN32)
   char text[Capacity] = {};
   if (platform::GetLocaleInfoA(platform::kLocaleUserDefault, item, text,
                                Capacity) <= 0) {
     return nullptr;
   }
   return build(text, BoundedLength(text, Capacity));
+#else
+  char text[Capacity];
+  const int length =
+      CountedLength(platform::GetLocaleInfoA(platform::kLocaleUserDefault, item,
+                                             text, Capacity),
+                    Capacity);
+  return length < 0 ? nullptr : build(text, length);
+#endif
 }
 
 HostString LOCALEINFO_CALL ComputerName(HostObject) {
@@ -144,6 +163,32 @@ HostString LOCALEINFO_CALL ThousandsSeparator(HostObject) {
 HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
+#if !defined(_WIN32)
+  // The symbol goes straight into the result, after the room for a leading
+  // space; the symbol, one space and a terminator take capacity + 1 bytes.
+  char result[kCurrencyCapacity + 1];
+  char placement[kCurrencyCapacity];
+  const int length = CountedLength(
+      platform::GetLocaleInfoA(platform::kLocaleUserDefault, kLocaleSCurrency,
+                               result + 1, kCurrencyCapacity),
+      kCurrencyCapacity);
+  if (length < 0 ||
+      CountedLength(platform::GetLocaleInfoA(platform::kLocaleUserDefault,
+                                             kLocaleICurrency, placement,
+                                             kCurrencyCapacity),
+                    kCurrencyCapacity) < 0) {
+    return nullptr;
+  }
+  if (placement[0] == '3') {
+    result[0] = ' ';
+    return build(result, length + 1);
+  }
+  if (placement[0] == '2') {
+    result[1 + length] = ' ';
+    return build(result + 1, length + 1);
+  }
+  return build(result + 1, length);
+#else
   char symbol[kCurrencyCapacity] = {};
   char placement[kCurrencyCapacity] = {};
   if (platform::GetLocaleInfoA(platform::kLocaleUserDefault, kLocaleSCurrency,
@@ -160,6 +205,7 @@ HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
   for (int i = 0; i < length; ++i) result[at++] = symbol[i];
   if (placement[0] == '2') result[at++] = ' ';
   return build(result, at);
+#endif
 }
 
 // In the order the host receives them. Some methods without parameters

@@ -4,7 +4,7 @@
 
 # What a command needs comes in groups; each command names its own:
 #   build     cmake, ninja, g++, binutils, git, python3, Debian's keyring
-#   tests     googletest, tzdata, locales-all
+#   tests     googletest, tzdata, locales-all, locales
 #   windows   MinGW-w64 for i686 and x86-64
 #   wine      Wine, with wine64 and wine32 (after adding i386)
 #   arm       the aarch64 and arm-linux-gnueabihf cross compilers
@@ -37,6 +37,8 @@ localeinfo_missing_packages() {
       # The tests run in many installed locales (German, French, Japanese,
       # Russian, Arabic, ...).
       locale -a 2>/dev/null | grep -qx 'de_DE.utf8' || echo locales-all
+      # localedef's character maps, for the locale a test makes of its own.
+      [ -f /usr/share/i18n/charmaps/UTF-8.gz ] || echo locales
       ;;
     windows)
       command -v i686-w64-mingw32-g++-posix >/dev/null ||

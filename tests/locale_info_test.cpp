@@ -4,6 +4,9 @@
 #include <math.h>
 #include <stdint.h>
 
+#include <optional>
+#include <string>
+
 #include "localeinfo/locale_items.h"
 #include "tests/support/plugin_fixture.h"
 
@@ -139,26 +142,58 @@ TEST(LocaleText, FailedQueryGivesNilWithoutBuilding) {
   EXPECT_EQ(plugin.host.builderCalls(), 0);
 }
 
+// On Windows a text is measured in its zeroed buffer, up to its first NUL,
+// whatever count the platform returned. The POSIX layer's count is exact
+// (the text and its NUL), so natively the count is the length, and a count
+// the buffer cannot hold fails.
+#if defined(_WIN32)
+constexpr bool kMeasured = true;
+#else
+constexpr bool kMeasured = false;
+#endif
+const std::optional<std::string> kNil;
+
 TEST(LocaleText, NeverReadsPastTheBufferWhateverThePlatformWrote) {
   struct Case {
     const char* what;
     LocaleAnswer answer;
-    std::string expected;
+    std::optional<std::string> measured;  // on Windows
+    std::optional<std::string> counted;   // natively
   };
   const Case cases[] = {
       {"a full buffer, no terminator",
        {std::string(40 * k, 'x'), 30 * k},
+       std::string(30 * k - 1, 'x'),
        std::string(30 * k - 1, 'x')},
-      {"a count larger than the capacity", {"Sunday", 1000}, "Sunday"},
-      {"four raw bytes of a number", {std::string("\x03\0\0\0", 4), 4}, "\x03"},
-      {"binary bytes after a NUL", {std::string("ab\0\xff\xfe", 5), 5}, "ab"},
-      {"bytes outside ASCII", {"\xe9t\xe9", {}}, "\xe9t\xe9"},
+      {"a count larger than the capacity", {"Sunday", 1000}, "Sunday", kNil},
+      {"a count one more than the capacity",
+       {std::string(30 * k, 'x'), 30 * k + 1},
+       std::string(30 * k - 1, 'x'),
+       kNil},
+      {"a count shorter than the text", {"Sunday", 3}, "Sunday", "Su"},
+      {"four raw bytes of a number",
+       {std::string("\x03\0\0\0", 4), 4},
+       "\x03",
+       std::string("\x03\0\0", 3)},
+      {"binary bytes after a NUL",
+       {std::string("ab\0\xff\xfe", 5), 5},
+       "ab",
+       std::string("ab\0\xff", 4)},
+      {"bytes outside ASCII", {"\xe9t\xe9", {}}, "\xe9t\xe9", "\xe9t\xe9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EnteredPlugin plugin;
     plugin.script->items[48] = c.answer;
-    EXPECT_EQ(plugin.Text(plugin.Call("DayName", {Integer(1)})), c.expected);
+    const std::optional<std::string>& expected =
+        kMeasured ? c.measured : c.counted;
+    const hostkit::Value result = plugin.Call("DayName", {Integer(1)});
+    if (!expected) {
+      EXPECT_EQ(result.string, nullptr);
+      EXPECT_EQ(plugin.host.builderCalls(), 0);
+    } else {
+      EXPECT_EQ(plugin.Text(result), *expected);
+    }
   }
 }
 
@@ -225,11 +260,28 @@ TEST(CurrencySymbol, PutsTheSpaceOnTheSideFacingTheAmount) {
 }
 
 TEST(CurrencySymbol, ResultNeverExceedsTheCapacity) {
-  EnteredPlugin plugin;
-  plugin.script->items[20] = {std::string(30 * k, 'S'), 30 * k};  // no NUL
-  plugin.script->items[27] = {"3", {}};
-  EXPECT_EQ(plugin.Text(plugin.Call("CurrencySymbol")),
-            " " + std::string(10 * k - 1, 'S'));
+  struct Case {
+    int returned;
+    std::optional<std::string> measured;  // on Windows
+    std::optional<std::string> counted;   // natively
+  };
+  const std::string longest = " " + std::string(10 * k - 1, 'S');
+  const Case cases[] = {{30 * k, longest, kNil}, {10 * k, longest, longest}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.returned);
+    EnteredPlugin plugin;
+    plugin.script->items[20] = {std::string(30 * k, 'S'),
+                                c.returned};  // no NUL
+    plugin.script->items[27] = {"3", {}};
+    const std::optional<std::string>& expected =
+        kMeasured ? c.measured : c.counted;
+    const hostkit::Value result = plugin.Call("CurrencySymbol");
+    if (!expected) {
+      EXPECT_EQ(result.string, nullptr);
+    } else {
+      EXPECT_EQ(plugin.Text(result), *expected);
+    }
+  }
 }
 
 TEST(CurrencySymbol, EitherFailedQueryGivesNil) {

@@ -35,13 +35,24 @@ std::unique_ptr<LocaleTexts> TextsOf(locale_t locale) {
   return texts;
 }
 
-// The layer's answer for an item, or "<failed>".
+// A byte no text here holds, which a buffer is filled with first, so that a
+// lost terminator or a byte written past one shows.
+constexpr char kUnwritten = '\x5A';
+
+// The layer's answer for an item, or "<failed>". The text and its NUL are
+// all that is written.
 std::string Item(const LocaleTexts& texts, LCTYPE item, int capacity = 200) {
-  char buffer[200] = {};
+  char buffer[256];
+  memset(buffer, kUnwritten, sizeof buffer);
   const int count = LocaleText(texts, item, buffer, capacity);
+  const int untouched = count > 0 ? count : 0;
+  EXPECT_EQ(std::string(buffer + untouched, sizeof buffer - untouched),
+            std::string(sizeof buffer - untouched, kUnwritten))
+      << item;
   if (count <= 0) return "<failed>";
-  EXPECT_EQ(static_cast<size_t>(count), strlen(buffer) + 1) << item;
-  return buffer;
+  EXPECT_EQ(buffer[count - 1], '\0') << item;
+  EXPECT_EQ(strlen(buffer) + 1, static_cast<size_t>(count)) << item;
+  return std::string(buffer, static_cast<size_t>(count - 1));
 }
 std::string Item(locale_t locale, LCTYPE item, int capacity = 200) {
   return Item(*TextsOf(locale), item, capacity);
@@ -186,6 +197,14 @@ TEST(PosixLocale, FollowsTheResultRulesOfTheWin32Call) {
             4);
   EXPECT_EQ(value, 3u);
   EXPECT_EQ(LocaleText(locale, 0x20000000u | 0x1B, buffer, 3), 0);
+  // A numeric item's digit and NUL need 2 bytes, its number 4: a smaller
+  // buffer fails and is left as it was.
+  for (LCTYPE item : {0x0Du, 0x1Bu}) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(Item(locale, item, 2), item == 0x0D ? "0" : "3");
+    EXPECT_EQ(Item(locale, item, 1), "<failed>");
+    EXPECT_EQ(Item(locale, 0x20000000u | item, 3), "<failed>");
+  }
   EXPECT_EQ(LocaleText(locale, 0x20000000u | 0x30, buffer, sizeof buffer), 0);
   // A locale that could not be made serves nothing.
   const auto empty = TextsOf(nullptr);
@@ -216,11 +235,16 @@ TEST(PosixLocale, DateSeparatorComesFromTheDateFields) {
       {L"%F", L"-"},
       {L"%D", L"/"},
       {L"%d%%%m%%%y", L"%"},
+      {L"%A, %B %d, %Y", L", "},  // a named field and a numeric one: not
+                                  // a numeric gap
       // No one text: the first between date fields with no letter, digit
       // or ideograph.
       {L"%d/%m-%Y", L"/"},
       {L"%d %b, %Y", L" "},
       {L"%d. %b %Y", L". "},
+      {L"%d 1 %b %Y", L" "},     // a digit between fields is no separator
+      {L"%b %d%y.%m.%Y", L" "},  // only %C%y is one field: %d%y are parted
+                                 // by nothing, which is no one text
       {L"%a %e.%b %Y", L"."},
       {L"%OC%Oy %b %Od %A", L" "},  // %C%y is one year (my_MM)
       {L"\u062F %Y \u062F %B %e", L" "},
@@ -432,32 +456,196 @@ TEST(PosixLocale, EveryTextIsInTheCodesetOfLcCtype) {
     const char* ctype;
     const char* time;
     const char* monetary;
+    const char* numeric;  // null: LANG's
     const char* march;
     const char* currency;
+    const char* thousands;
   };
   const Case cases[] = {
-      {"en_US.UTF-8", "de_DE.ISO-8859-1", "de_DE.ISO-8859-1", "M\xC3\xA4rz",
-       "EUR"},
-      {"de_DE.ISO-8859-1", "de_DE.UTF-8", "de_DE.UTF-8", "M\xE4rz", "?"},
-      {"de_DE@euro", "de_DE.UTF-8", "de_DE.UTF-8", "M\xE4rz",
-       "\xA4"},  // 8859-15
-      {"C", "de_DE.UTF-8", "ja_JP.UTF-8", "M?rz", "?"},
-      {"ja_JP.EUC-JP", "ja_JP.UTF-8", "ja_JP.UTF-8", "3\xB7\xEE", "\xA1\xEF"},
+      {"en_US.UTF-8", "de_DE.ISO-8859-1", "de_DE.ISO-8859-1", nullptr,
+       "M\xC3\xA4rz", "EUR", ","},
+      {"de_DE.ISO-8859-1", "de_DE.UTF-8", "de_DE.UTF-8", nullptr, "M\xE4rz",
+       "?", "."},
+      {"de_DE@euro", "de_DE.UTF-8", "de_DE.UTF-8", nullptr, "M\xE4rz", "\xA4",
+       "."},  // 8859-15
+      {"C", "de_DE.UTF-8", "ja_JP.UTF-8", nullptr, "M?rz", "?", ""},
+      {"ja_JP.EUC-JP", "ja_JP.UTF-8", "ja_JP.UTF-8", nullptr, "3\xB7\xEE",
+       "\xA1\xEF", ","},
+      // Money and numbers in a codeset of their own, neither LC_CTYPE's nor
+      // UTF-8: the euro sign is 0xA4 in 8859-15, the no-break space 0xA0 in
+      // 8859-1.
+      {"en_US.UTF-8", "de_DE.UTF-8", "de_DE@euro", nullptr, "M\xC3\xA4rz",
+       "\xE2\x82\xAC", ","},
+      {"en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "fr_FR", "M\xC3\xA4rz",
+       "\xE2\x82\xAC", "\xC2\xA0"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.ctype) + " " + c.time + " " + c.monetary);
+    SCOPED_TRACE(std::string(c.ctype) + " " + c.time + " " + c.monetary + " " +
+                 (c.numeric ? c.numeric : "-"));
     ScopedEnvironment environment;
     environment.Set("LC_ALL", nullptr);
     environment.Set("LANG", c.ctype);
     environment.Set("LC_TIME", c.time);
     environment.Set("LC_MONETARY", c.monetary);
+    environment.Set("LC_NUMERIC", c.numeric);
     const locale_t locale = platform::posix::NewEnvironmentLocale();
     ASSERT_NE(locale, nullptr);
     const auto texts = TextsOf(locale);
     EXPECT_EQ(Item(*texts, 0x3A), c.march);
     EXPECT_EQ(Item(*texts, 0x14), c.currency);
+    EXPECT_EQ(Item(*texts, 0x0F), c.thousands);
     freelocale(locale);
   }
+}
+
+// A locale of this test's own, made with localedef into a temporary
+// directory that LOCPATH names, for texts no installed locale has: every
+// length of UTF-8 sequence at its edges, texts of the lengths where the
+// layer's copy changes its moves, and a date separator that only Unicode's
+// classes tell from a letter.
+class OwnLocale {
+ public:
+  static constexpr const char* kName = "xx_XX.UTF-8";
+
+  // `time` is the body of an LC_TIME definition.
+  explicit OwnLocale(const std::string& time) {
+    char directory[] = "/tmp/localeinfo-locale-XXXXXX";
+    if (!mkdtemp(directory)) return;
+    directory_ = directory;
+    const std::string source = directory_ + "/source";
+    FILE* file = fopen(source.c_str(), "w");
+    if (!file) return;
+    fprintf(file, "LC_TIME\n%sEND LC_TIME\n", time.c_str());
+    fclose(file);
+    // Only LC_TIME is defined: -c writes it despite the warnings for the
+    // other categories.
+    const std::string command = "localedef -c -i '" + source + "' -f UTF-8 '" +
+                                directory_ + "/" + kName + "' >/dev/null 2>&1";
+    const int status = system(command.c_str());
+    (void)status;  // 1 for the warnings alone; the file tells
+    environment_.Set("LOCPATH", directory_.c_str());
+    // The codeset is C.UTF-8's; the time texts are this locale's.
+    base_ = newlocale(LC_ALL_MASK, "C.UTF-8", nullptr);
+    if (base_) {
+      const locale_t made = newlocale(LC_TIME_MASK, kName, base_);
+      if (made) {
+        locale_ = made;
+        base_ = nullptr;
+      }
+    }
+  }
+  ~OwnLocale() {
+    if (locale_) freelocale(locale_);
+    if (base_) freelocale(base_);
+    if (!directory_.empty()) {
+      const int status = system(("rm -rf '" + directory_ + "'").c_str());
+      (void)status;
+    }
+  }
+  OwnLocale(const OwnLocale&) = delete;
+  OwnLocale& operator=(const OwnLocale&) = delete;
+
+  locale_t get() const { return locale_; }
+
+ private:
+  std::string directory_;
+  ScopedEnvironment environment_;
+  locale_t base_ = nullptr;
+  locale_t locale_ = nullptr;
+};
+
+// `<Uxxxx>` for each code point, as a locale definition spells them.
+std::string Symbols(const std::u32string& text) {
+  std::string out;
+  for (const char32_t c : text) {
+    char symbol[16];
+    snprintf(symbol, sizeof symbol, c > 0xFFFF ? "<U%08X>" : "<U%04X>",
+             static_cast<unsigned>(c));
+    out += symbol;
+  }
+  return out;
+}
+
+TEST(PosixLocale, OwnLocaleReachesEveryUtf8LengthAndEveryCopyLength) {
+  // Sunday first, as LC_TIME lists them. The day names sit at the edges of
+  // UTF-8's two-, three- and four-byte forms and around the surrogates;
+  // the abbreviations and month names are 0 to 21 bytes long.
+  const std::u32string days[] = {
+      U"\u0800",       U"\u07FF", U"\U00010000",      U"\U0010FFFD",
+      U"\uD7FB\uE000", U"\uFFFD", U"\u3042\U00020000"};
+  const char* const dayBytes[] = {"\xE0\xA0\x80",
+                                  "\xDF\xBF",
+                                  "\xF0\x90\x80\x80",
+                                  "\xF4\x8F\xBF\xBD",
+                                  "\xED\x9F\xBB\xEE\x80\x80",
+                                  "\xEF\xBF\xBD",
+                                  "\xE3\x81\x82\xF0\xA0\x80\x80"};
+  std::string time = "day ";
+  for (const auto& day : days) time += "\"" + Symbols(day) + "\";";
+  time.back() = '\n';
+  const std::string letters = "abcdefghijklmnopqrstu";
+  const size_t abbreviations[] = {0, 1, 2, 3, 4, 7, 8};
+  time += "abday ";
+  for (const size_t n : abbreviations)
+    time += "\"" + letters.substr(0, n) + "\";";
+  time.back() = '\n';
+  const size_t months[] = {9, 15, 16, 17, 5, 6, 10, 11, 12, 13, 14, 21};
+  time += "mon ";
+  for (const size_t n : months) time += "\"" + letters.substr(0, n) + "\";";
+  time.back() = '\n';
+  time += "abmon ";
+  for (const size_t n : months) {
+    time += "\"" + Symbols(std::u32string(n % 4 + 1, U'\u00E9')) + "\";";
+  }
+  time.back() = '\n';
+  // An ideographic comma parts the fields: punctuation to Unicode, so the
+  // separator, though it is no ASCII.
+  time +=
+      "d_fmt \"%d" + Symbols(U"\u3001") + "%b" + Symbols(U"\u3001") + "%Y\"\n";
+  time +=
+      "d_t_fmt \"%a %d %b %Y\"\nt_fmt \"%H:%M\"\nam_pm \"AM\";\"PM\"\n"
+      "t_fmt_ampm \"\"\n";
+  const OwnLocale own(time);
+  ASSERT_NE(own.get(), nullptr) << "localedef made no locale";
+  const auto texts = TextsOf(own.get());
+
+  // Win32 numbers the days from Monday: Sunday is the seventh.
+  const auto dayItem = [](int sunday0) {
+    return static_cast<LCTYPE>(0x2A + (sunday0 + 6) % 7);
+  };
+  for (int day = 0; day < 7; ++day) {
+    SCOPED_TRACE(day);
+    // The C library's own bytes, and what Unicode says they are.
+    const std::string glibc = nl_langinfo_l(DAY_1 + day, own.get());
+    EXPECT_EQ(glibc, dayBytes[day]);
+    EXPECT_EQ(Item(*texts, dayItem(day)), glibc);
+  }
+  // Each text fits a buffer of its length and NUL exactly, and not one
+  // byte less; nothing is written past its NUL.
+  struct Text {
+    LCTYPE item;
+    nl_item glibc;
+  };
+  std::vector<Text> all;
+  for (int day = 0; day < 7; ++day) {
+    all.push_back({dayItem(day), static_cast<nl_item>(DAY_1 + day)});
+    all.push_back({static_cast<LCTYPE>(dayItem(day) + 7),
+                   static_cast<nl_item>(ABDAY_1 + day)});
+  }
+  for (int month = 0; month < 12; ++month) {
+    all.push_back({static_cast<LCTYPE>(0x38 + month),
+                   static_cast<nl_item>(ALTMON_1 + month)});
+    all.push_back({static_cast<LCTYPE>(0x44 + month),
+                   static_cast<nl_item>(_NL_ABALTMON_1 + month)});
+  }
+  for (const Text& t : all) {
+    SCOPED_TRACE(t.item);
+    const std::string expected = nl_langinfo_l(t.glibc, own.get());
+    const int fits = static_cast<int>(expected.size()) + 1;
+    EXPECT_EQ(Item(*texts, t.item, fits), expected);
+    EXPECT_EQ(Item(*texts, t.item, fits - 1), "<failed>");
+  }
+  EXPECT_EQ(Item(*texts, 0x1D), "\xE3\x80\x81");
 }
 
 TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
@@ -465,31 +653,48 @@ TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
     const char* all;
     const char* time;
     const char* numeric;
+    const char* measurement;
     const char* lang;
     const char* sunday;
     const char* decimal;
+    const char* measure;  // "0" metric, "1" U.S.
   };
   const Case cases[] = {
-      {"de_DE.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", nullptr, "Sonntag", ","},
-      {nullptr, "de_DE.UTF-8", nullptr, "en_US.UTF-8", "Sonntag", "."},
-      {nullptr, nullptr, "de_DE.UTF-8", "fr_FR.UTF-8", "dimanche", ","},
-      {nullptr, "xx_XX.UTF-8", "de_DE.UTF-8", nullptr, "Sunday", ","},
-      {"xx_XX.UTF-8", nullptr, nullptr, "de_DE.UTF-8", "Sunday", "."},
-      {nullptr, nullptr, nullptr, nullptr, "Sunday", "."},
+      {"de_DE.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", nullptr,
+       "Sonntag", ",", "0"},
+      {nullptr, "de_DE.UTF-8", nullptr, nullptr, "en_US.UTF-8", "Sonntag", ".",
+       "1"},
+      {nullptr, nullptr, "de_DE.UTF-8", nullptr, "fr_FR.UTF-8", "dimanche", ",",
+       "0"},
+      {nullptr, "xx_XX.UTF-8", "de_DE.UTF-8", nullptr, nullptr, "Sunday", ",",
+       "0"},
+      {"xx_XX.UTF-8", nullptr, nullptr, nullptr, "de_DE.UTF-8", "Sunday", ".",
+       "0"},
+      {nullptr, nullptr, nullptr, nullptr, nullptr, "Sunday", ".", "0"},
+      // The measurement system is LC_MEASUREMENT's, not LANG's.
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", "de_DE.UTF-8", "Sonntag", ",",
+       "1"},
+      {nullptr, nullptr, nullptr, "de_DE.UTF-8", "en_US.UTF-8", "Sunday", ".",
+       "0"},
+      {nullptr, nullptr, nullptr, "xx_XX.UTF-8", "en_US.UTF-8", "Sunday", ".",
+       "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " +
                  (c.time ? c.time : "-") + " " + (c.numeric ? c.numeric : "-") +
-                 " " + (c.lang ? c.lang : "-"));
+                 " " + (c.measurement ? c.measurement : "-") + " " +
+                 (c.lang ? c.lang : "-"));
     ScopedEnvironment environment;
     environment.Set("LC_ALL", c.all);
     environment.Set("LC_TIME", c.time);
     environment.Set("LC_NUMERIC", c.numeric);
+    environment.Set("LC_MEASUREMENT", c.measurement);
     environment.Set("LANG", c.lang);
     const locale_t locale = platform::posix::NewEnvironmentLocale();
     ASSERT_NE(locale, nullptr);
     EXPECT_EQ(Item(locale, 0x30), c.sunday);
     EXPECT_EQ(Item(locale, 0x0E), c.decimal);
+    EXPECT_EQ(Item(locale, 0x0D), c.measure);
     freelocale(locale);
   }
   // The process's own locale is the host's: never changed.

@@ -56,7 +56,9 @@ constexpr int kMonth13Slot = kFirstTimeSlot + 40;
 constexpr int kAbbrevMonth13Slot = kMonth13Slot + 1;
 static_assert(kAbbrevMonth13Slot + 1 == LocaleTexts::kSlots);
 
-int SlotOf(LCTYPE item) {
+// The slot of a text item, or -1: a numeric item, a text item asked for as
+// a number, or one this layer does not serve.
+constexpr int SlotFor(LCTYPE item) {
   if (item >= kS1159 && item <= kSAbbrevMonthName12) {
     return kFirstTimeSlot + static_cast<int>(item - kS1159);
   }
@@ -74,6 +76,28 @@ int SlotOf(LCTYPE item) {
     case kSAbbrevMonthName13:
       return kAbbrevMonth13Slot;
   }
+  return -1;
+}
+
+// SlotFor of every item up to the twelfth month's abbreviation, looked up
+// rather than branched to: a query is then short enough to be built into
+// each method.
+struct SlotTable {
+  int8_t slots[kSAbbrevMonthName12 + 1];
+};
+constexpr SlotTable MakeSlotTable() {
+  SlotTable table = {};
+  for (LCTYPE item = 0; item <= kSAbbrevMonthName12; ++item) {
+    table.slots[item] = static_cast<int8_t>(SlotFor(item));
+  }
+  return table;
+}
+constexpr SlotTable kSlotTable = MakeSlotTable();
+
+int SlotOf(LCTYPE item) {
+  if (item <= kSAbbrevMonthName12) return kSlotTable.slots[item];
+  if (item == kSMonthName13) return kMonth13Slot;
+  if (item == kSAbbrevMonthName13) return kAbbrevMonth13Slot;
   return -1;
 }
 
@@ -467,25 +491,30 @@ void MakeLocaleTexts(locale_t locale, LocaleTexts* texts) {
   writer.Put(kDateSlot, text);
 }
 
+// A numeric item's answer; 0 for any other item that is no text.
+int NumericItem(const LocaleTexts& texts, LCTYPE item, char* data,
+                int capacity) {
+  const bool number = (item & kReturnNumber) != 0;
+  item &= ~(kNoUserOverride | kUseCpAcp | kReturnNumber);
+  if (item != kIMeasure && item != kICurrency) return 0;
+  const DWORD value = item == kIMeasure ? texts.measure : texts.currency;
+  if (number) {
+    if (capacity < static_cast<int>(sizeof value)) return 0;
+    memcpy(data, &value, sizeof value);
+    return static_cast<int>(sizeof value);
+  }
+  if (capacity < 2) return 0;
+  data[0] = static_cast<char>('0' + value);
+  data[1] = '\0';
+  return 2;
+}
+
 int LocaleText(const LocaleTexts& texts, LCTYPE item, char* data,
                int capacity) {
   if (!texts.served || capacity <= 0) return 0;
-  const bool number = (item & kReturnNumber) != 0;
-  item &= ~(kNoUserOverride | kUseCpAcp | kReturnNumber);
-  if (item == kIMeasure || item == kICurrency) {
-    const DWORD value = item == kIMeasure ? texts.measure : texts.currency;
-    if (number) {
-      if (capacity < static_cast<int>(sizeof value)) return 0;
-      memcpy(data, &value, sizeof value);
-      return static_cast<int>(sizeof value);
-    }
-    if (capacity < 2) return 0;
-    data[0] = static_cast<char>('0' + value);
-    data[1] = '\0';
-    return 2;
-  }
-  const int slot = SlotOf(item);
-  if (number || slot < 0) return 0;  // only numeric items have a number
+  // LOCALE_RETURN_NUMBER stays in: a text has no number.
+  const int slot = SlotOf(item & ~(kNoUserOverride | kUseCpAcp));
+  if (slot < 0) return NumericItem(texts, item, data, capacity);
   const LocaleTexts::Slot s = texts.slots[slot];
   if (s.length == LocaleTexts::kAbsent || s.length + 1 > capacity) return 0;
   Copy(data, texts.pool + s.offset, s.length + 1u);

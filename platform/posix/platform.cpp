@@ -95,7 +95,10 @@ locale_t NewEnvironmentLocale() {
 
 }  // namespace posix
 
-int GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int capacity) {
+// Flattened: the table lookup and the copy are built into each caller, which
+// for a text method is most of what it costs.
+__attribute__((flatten)) int GetLocaleInfoA(LCID locale, LCTYPE item,
+                                            char* data, int capacity) {
   if (locale != posix::kUserLocaleId && locale != posix::kSystemLocaleId) {
     return 0;
   }
