@@ -648,6 +648,32 @@ TEST(PosixLocale, OwnLocaleReachesEveryUtf8LengthAndEveryCopyLength) {
   EXPECT_EQ(Item(*texts, 0x1D), "\xE3\x80\x81");
 }
 
+TEST(PosixLocale, MonthNamesOfACLibraryWithoutStandaloneFormsAreItsOnlyForms) {
+  // Before glibc 2.27 locales have no alt_mon or ab_alt_mon, and the C
+  // library answers "" for those items: a locale that defines them empty
+  // answers the same.
+  const OwnLocale own(
+      "day \"a\";\"b\";\"c\";\"d\";\"e\";\"f\";\"g\"\n"
+      "abday \"a\";\"b\";\"c\";\"d\";\"e\";\"f\";\"g\"\n"
+      "mon \"jan\";\"feb\";\"mar\";\"apr\";\"may\";\"jun\";\"jul\";\"aug\";"
+      "\"sep\";\"oct\";\"nov\";\"dec\"\n"
+      "abmon \"ja\";\"fe\";\"ma\";\"ap\";\"my\";\"jn\";\"jl\";\"au\";\"se\";"
+      "\"oc\";\"no\";\"de\"\n"
+      "alt_mon \"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\n"
+      "ab_alt_mon \"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\n"
+      "d_fmt \"%d.%m.%Y\"\nd_t_fmt \"%a %d %b %Y\"\nt_fmt \"%H:%M\"\n"
+      "am_pm \"AM\";\"PM\"\nt_fmt_ampm \"\"\n");
+  ASSERT_NE(own.get(), nullptr) << "localedef made no locale";
+  ASSERT_STREQ(nl_langinfo_l(ALTMON_1, own.get()), "");
+  const auto texts = TextsOf(own.get());
+  EXPECT_EQ(Item(*texts, 0x38), "jan");  // January
+  EXPECT_EQ(Item(*texts, 0x43), "dec");  // December
+  EXPECT_EQ(Item(*texts, 0x44), "ja");
+  EXPECT_EQ(Item(*texts, 0x4F), "de");
+  EXPECT_EQ(Item(*texts, 0x2A), "b");   // Monday: days are untouched
+  EXPECT_EQ(Item(*texts, 0x100E), "");  // the thirteenth month stays empty
+}
+
 TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
   struct Case {
     const char* all;

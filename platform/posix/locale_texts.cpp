@@ -104,7 +104,7 @@ int SlotOf(LCTYPE item) {
 // glibc's wide-character item behind a time slot. glibc counts days from
 // Sunday, Win32 from Monday. Month names are the forms a name shown alone
 // takes (ALTMON), which glibc makes equal to MON where a language has only
-// one form.
+// one form (see TimeText for a C library without them).
 nl_item WideTimeItem(int slot) {
   const int index = slot - kFirstTimeSlot;
   if (index == 0) return _NL_WAM_STR;
@@ -117,6 +117,24 @@ nl_item WideTimeItem(int slot) {
 
 const wchar_t* Wide(nl_item item, locale_t locale) {
   return reinterpret_cast<const wchar_t*>(nl_langinfo_l(item, locale));
+}
+
+// A time slot's text. A C library older than glibc 2.27 has no forms of
+// the month names shown alone, and answers "" for items it does not know:
+// there the month names are the only forms it has (MON, ABMON).
+const wchar_t* TimeText(int slot, locale_t locale) {
+  const nl_item item = WideTimeItem(slot);
+  const wchar_t* text = Wide(item, locale);
+  if (text[0] != L'\0') return text;
+  if (item >= _NL_WALTMON_1 && item <= _NL_WALTMON_12) {
+    return Wide(static_cast<nl_item>(_NL_WMON_1 + (item - _NL_WALTMON_1)),
+                locale);
+  }
+  if (item >= _NL_WABALTMON_1 && item <= _NL_WABALTMON_12) {
+    return Wide(static_cast<nl_item>(_NL_WABMON_1 + (item - _NL_WABALTMON_1)),
+                locale);
+  }
+  return text;
 }
 
 constexpr size_t kWideText = 256;  // characters of one text, with its NUL
@@ -471,7 +489,7 @@ void MakeLocaleTexts(locale_t locale, LocaleTexts* texts) {
   texts->currency = CurrencyCodeOf(locale);
   TableWriter writer(texts, nl_langinfo_l(CODESET, locale));
   for (int slot = kFirstTimeSlot; slot < kMonth13Slot; ++slot) {
-    writer.Put(slot, Wide(WideTimeItem(slot), locale));
+    writer.Put(slot, TimeText(slot, locale));
   }
   writer.Put(kMonth13Slot, L"");  // twelve-month calendars
   writer.Put(kAbbrevMonth13Slot, L"");

@@ -420,8 +420,17 @@ class Truth {
     } else if (plain == 0x100E || plain == 0x100F) {
       text = "";
     } else if (source.item != kNoItem) {
-      text = InCtype(nl_langinfo_l(static_cast<nl_item>(source.item), locale_),
-                     source.codeset);
+      const char* raw =
+          nl_langinfo_l(static_cast<nl_item>(source.item), locale_);
+      // Before glibc 2.27 there are no standalone month names: "" for an
+      // item the C library does not know, and MON or ABMON the only form.
+      if (!raw[0] && plain >= 0x38 && plain <= 0x4F) {
+        raw = nl_langinfo_l(
+            static_cast<nl_item>(plain < 0x44 ? MON_1 + (plain - 0x38)
+                                              : ABMON_1 + (plain - 0x44)),
+            locale_);
+      }
+      text = InCtype(raw, source.codeset);
     } else {
       return std::nullopt;
     }
