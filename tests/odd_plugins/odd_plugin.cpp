@@ -7,6 +7,9 @@
 //   EMPTY       an entry that registers nothing
 //   NO_ENTRY    no REALPluginMain at all
 //   WRONG       the LocaleInfo class, declared exactly, answering wrongly
+//   BAD_COUNT   the LocaleInfo class whose method count is far more than its
+//               table of two records: whoever reads past them reads
+//               whatever lies beyond, or faults
 #include <string.h>
 
 #include "host/plugin_abi.h"
@@ -115,6 +118,10 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
   for (const MethodRecord& record : kGlobals) Register(record);
   static const ClassRecord kTableless = ClassOf("Tableless", nullptr, 3);
   Register(kTableless);
+#elif defined(ODD_PLUGIN_BAD_COUNT)
+  static const ClassRecord kOvercounted =
+      ClassOf("LocaleInfo", kWrongMethods + 13, 0x10000000);
+  Register(kOvercounted);
 #elif defined(ODD_PLUGIN_WRONG)
   static const ClassRecord kWrong = ClassOf("LocaleInfo", kWrongMethods, 15);
   Register(kWrong);
