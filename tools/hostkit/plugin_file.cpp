@@ -30,9 +30,6 @@ uint16_t Word16(const unsigned char* p) {
 uint32_t Word32(const unsigned char* p) {
   return Word16(p) | static_cast<uint32_t>(Word16(p + 2)) << 16;
 }
-uint64_t Word64(const unsigned char* p) {
-  return Word32(p) | static_cast<uint64_t>(Word32(p + 4)) << 32;
-}
 
 // The platforms a plugin file can be built for, by the words of its header
 // that say so, and the bundle folder whose inspector loads it.
@@ -85,14 +82,19 @@ std::string Judge(const std::string& path, const Reader& read) {
   bool pe = false;
   int elfClass = 0;
   unsigned machine = 0;
-  if (length >= 20 && !memcmp(header, "\x7F" "ELF", 4)) {
+  if (length >= 20 && !memcmp(header,
+                              "\x7F"
+                              "ELF",
+                              4)) {
     if (header[5] != 1) {
       return path + " is a big-endian ELF file, not a plugin file";
     }
     const uint16_t type = Word16(header + 16);
     if (type != 3) {  // ET_DYN
       return path + " is an ELF " +
-             (type == 2 ? "program" : type == 1 ? "object file" : "file") +
+             (type == 2   ? "program"
+              : type == 1 ? "object file"
+                          : "file") +
              ", not a shared object (a plugin file)";
     }
     elfClass = header[4];
@@ -128,7 +130,8 @@ std::string Judge(const std::string& path, const Reader& read) {
            (pe ? std::string("a DLL")
                : std::string(elfClass == 2 ? "a 64-bit" : "a 32-bit") +
                      " ELF shared object") +
-           " for machine " + machineText + ", for which LocaleInfo is not built";
+           " for machine " + machineText +
+           ", for which LocaleInfo is not built";
   }
   if (!found->folder) {
     return path + ": this is " + found->what +
@@ -138,13 +141,22 @@ std::string Judge(const std::string& path, const Reader& read) {
          own->folder + " inspector: use " + found->inspector;
 }
 
+#if !defined(_WIN32)
+uint64_t Word64(const unsigned char* p) {
+  return Word32(p) | static_cast<uint64_t>(Word32(p + 4)) << 32;
+}
+
 // The bytes of the file's read-only data section, where the version text
 // is: an ELF file's section headers are read, then that section alone, so
 // the file's size never decides what is read.
 std::string ReadOnlyData(const Reader& read) {
   unsigned char header[64] = {};
   if (read(0, header, sizeof header) != sizeof header ||
-      memcmp(header, "\x7F" "ELF", 4) || header[5] != 1) {
+      memcmp(header,
+             "\x7F"
+             "ELF",
+             4) ||
+      header[5] != 1) {
     return {};
   }
   const bool wide = header[4] == 2;
@@ -162,12 +174,12 @@ std::string ReadOnlyData(const Reader& read) {
     uint64_t offset, size;
   };
   const auto section = [&](size_t index) {
-    const auto* entry =
-        reinterpret_cast<const unsigned char*>(table.data()) + index * entrySize;
-    return wide ? Section{Word32(entry), Word32(entry + 4), Word64(entry + 0x18),
-                          Word64(entry + 0x20)}
-                : Section{Word32(entry), Word32(entry + 4), Word32(entry + 0x10),
-                          Word32(entry + 0x14)};
+    const auto* entry = reinterpret_cast<const unsigned char*>(table.data()) +
+                        index * entrySize;
+    return wide ? Section{Word32(entry), Word32(entry + 4),
+                          Word64(entry + 0x18), Word64(entry + 0x20)}
+                : Section{Word32(entry), Word32(entry + 4),
+                          Word32(entry + 0x10), Word32(entry + 0x14)};
   };
   const auto contents = [&](const Section& s, uint64_t limit) {
     std::string bytes;
@@ -186,6 +198,8 @@ std::string ReadOnlyData(const Reader& read) {
   return {};
 }
 
+#endif
+
 }  // namespace
 
 #if defined(_WIN32)
@@ -203,7 +217,8 @@ std::string Utf8FromWide(const wchar_t* text) {
 }
 
 std::wstring WideFromUtf8(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
   if (size <= 1) return {};
   std::wstring wide(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], size);
@@ -223,11 +238,12 @@ std::string SystemError(DWORD code, const std::string& path) {
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message = length ? Utf8FromWide(text) : std::string();
   if (text) LocalFree(text);
-  while (!message.empty() && strchr(" \r\n", message.back())) message.pop_back();
+  while (!message.empty() && strchr(" \r\n", message.back()))
+    message.pop_back();
   const size_t insert = message.find("%1");
   if (insert != std::string::npos) message.replace(insert, 2, path);
-  return "error " + std::to_string(code) +
-         (message.empty() ? std::string() : ": " + message);
+  return "error " + std::to_string(code) + ": " +
+         (message.empty() ? "the system has no text for it" : message);
 }
 
 }  // namespace
@@ -250,11 +266,10 @@ std::string LookAtFile(const std::string& path) {
       (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return path + " is a directory, not a plugin file";
   }
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(wide.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
@@ -326,9 +341,9 @@ bool PluginFile::Open(const std::string& path, std::string* error) {
   SetThreadErrorMode(errorMode, nullptr);
   if (!module) {
     // The file itself was just read: a module not found is one it imports.
-    *error = "cannot load " + path + ": " + SystemError(code, path) +
-             (code == ERROR_MOD_NOT_FOUND ? " (a DLL it imports is missing)"
-                                          : "");
+    *error =
+        "cannot load " + path + ": " + SystemError(code, path) +
+        (code == ERROR_MOD_NOT_FOUND ? " (a DLL it imports is missing)" : "");
     return false;
   }
   module_ = module;
@@ -364,8 +379,8 @@ void PluginFile::FindImage() {
 std::string ExecutableDirectory() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameW(
-        nullptr, &path[0], static_cast<DWORD>(path.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
     if (length < path.size()) {
       path.resize(length);
       break;
@@ -423,8 +438,9 @@ Reader ReaderOf(int file) {
   return [file](uint64_t offset, void* into, size_t size) {
     size_t done = 0;
     while (done < size) {
-      const ssize_t count = pread(file, static_cast<char*>(into) + done,
-                                  size - done, static_cast<off_t>(offset + done));
+      const ssize_t count =
+          pread(file, static_cast<char*>(into) + done, size - done,
+                static_cast<off_t>(offset + done));
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) break;
       done += static_cast<size_t>(count);
@@ -639,8 +655,8 @@ std::string MethodTableFault(const PluginFile& plugin,
     return "no method table for " + std::to_string(count) + " methods";
   }
   if (static_cast<size_t>(count) > SIZE_MAX / sizeof(MethodRecord) ||
-      !plugin.Holds(record.methods, static_cast<size_t>(count) *
-                                        sizeof(MethodRecord),
+      !plugin.Holds(record.methods,
+                    static_cast<size_t>(count) * sizeof(MethodRecord),
                     alignof(MethodRecord))) {
     return "a method count of " + std::to_string(count) +
            ", more records than the plugin holds at its method table";

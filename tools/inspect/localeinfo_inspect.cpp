@@ -111,12 +111,11 @@ std::vector<std::vector<Value>> ArgumentLists(
 // The record's answers to every argument list, when it is sound and this
 // host can call it; otherwise why not. The same judgement of every record
 // serves the report, the JSON and --check.
-RecordAnswers Ask(const hostkit::PluginFile& plugin,
-                  const MethodRecord* record, bool classMethod, bool call) {
+RecordAnswers Ask(const hostkit::PluginFile& plugin, const MethodRecord* record,
+                  bool classMethod, bool call) {
   RecordAnswers result{record, {}, hostkit::MethodFault(plugin, record)};
   result.malformed = !result.notCalled.empty();
-  result.readable =
-      plugin.Holds(record, sizeof *record, alignof(MethodRecord));
+  result.readable = plugin.Holds(record, sizeof *record, alignof(MethodRecord));
   if (result.readable && record->declaration &&
       plugin.HoldsText(record->declaration)) {
     result.declaration = record->declaration;
@@ -165,7 +164,8 @@ Survey Examine(const hostkit::PluginFile& plugin,
   }
   for (const ClassRecord* record : host.Classes()) {
     ClassAnswers c{record, hostkit::ClassFault(plugin, record), {}, {}};
-    if (c.fault.empty()) c.tableFault = hostkit::MethodTableFault(plugin, *record);
+    if (c.fault.empty())
+      c.tableFault = hostkit::MethodTableFault(plugin, *record);
     survey.malformed |= !c.fault.empty() || !c.tableFault.empty();
     if (c.fault.empty() && c.tableFault.empty()) {
       for (int i = 0; i < record->methodCount; ++i) {
@@ -379,9 +379,8 @@ std::string JsonRecords(const hostkit::RecordingHost& host,
   for (size_t i = 0; i < all.size(); ++i) {
     const RecordAnswers& entry = all[i];
     hostkit::Signature signature;
-    const bool parsed =
-        entry.declaration &&
-        hostkit::ParseDeclaration(entry.declaration, &signature);
+    const bool parsed = entry.declaration && hostkit::ParseDeclaration(
+                                                 entry.declaration, &signature);
     json += std::string(i ? "," : "") + "\n" + indent +
             "  {\"declaration\": " + JsonText(entry.declaration) +
             ", \"setter\": " +
@@ -419,8 +418,8 @@ void PrintJson(const std::string& path, const std::string& version,
     json += (first ? "" : ", ") + std::to_string(event.version);
     first = false;
   }
-  json += "],\n  \"globals\": " + JsonRecords(host, survey.globals, "  ") +
-          ",\n";
+  json +=
+      "],\n  \"globals\": " + JsonRecords(host, survey.globals, "  ") + ",\n";
   json += "  \"classes\": [";
   for (size_t i = 0; i < survey.classes.size(); ++i) {
     const ClassAnswers& answers = survey.classes[i];
