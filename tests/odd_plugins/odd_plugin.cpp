@@ -2,8 +2,9 @@
 // face: built once per kind, each with ODD_PLUGIN_<KIND> defined.
 //   UNCALLABLE  sound functions whose parameters (a String, a lone Double)
 //               a host of ours cannot pass, beside one it can
-//   MALFORMED   a null declaration, a malformed one, a null entry, a class
-//               with no method table
+//   MALFORMED   a null declaration, a malformed one, a null entry, a
+//               declaration that is no text of the plugin's, an entry that
+//               is data, a class with no method table
 //   EMPTY       an entry that registers nothing
 //   NO_ENTRY    no REALPluginMain at all
 //   WRONG       the LocaleInfo class, declared exactly, answering wrongly
@@ -114,6 +115,9 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
       {LOCALEINFO_ENTRY(Answer), nullptr, nullptr},
       {LOCALEINFO_ENTRY(Answer), nullptr, "Broken(x as Widget) as Integer"},
       {nullptr, nullptr, "NoEntry as Integer"},
+      {LOCALEINFO_ENTRY(Answer), nullptr, reinterpret_cast<const char*>(16)},
+      {reinterpret_cast<HostFunction>(&gResolver), nullptr,
+       "DataEntry as Integer"},
   };
   for (const MethodRecord& record : kGlobals) Register(record);
   static const ClassRecord kTableless = ClassOf("Tableless", nullptr, 3);
