@@ -164,8 +164,9 @@ Survey Examine(const hostkit::PluginFile& plugin,
   }
   for (const ClassRecord* record : host.Classes()) {
     ClassAnswers c{record, hostkit::ClassFault(plugin, record), {}, {}};
-    if (c.fault.empty())
+    if (c.fault.empty()) {
       c.tableFault = hostkit::MethodTableFault(plugin, *record);
+    }
     survey.malformed |= !c.fault.empty() || !c.tableFault.empty();
     if (c.fault.empty() && c.tableFault.empty()) {
       for (int i = 0; i < record->methodCount; ++i) {
@@ -185,8 +186,8 @@ std::vector<std::string> Faults(const Survey& survey) {
                            const std::vector<RecordAnswers>& all) {
     for (size_t i = 0; i < all.size(); ++i) {
       if (all[i].malformed) {
-        faults.push_back(what + " " + std::to_string(i + 1) + " (" +
-                         DeclarationOf(all[i]) + "): " + all[i].notCalled);
+        faults.push_back(what + " " + std::to_string(i + 1) + ", " +
+                         DeclarationOf(all[i]) + ": " + all[i].notCalled);
       }
     }
   };
