@@ -39,4 +39,12 @@ else
   rm -f "$log"
   status=1
 fi
+# The shipped inspectors face the same odd files as the test builds' (the
+# bundle is built here, in dist/, after the test builds it takes the odd
+# plugins from).
+echo "== the shipped inspectors" >&2
+if ! CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \
+       scripts/package.sh >/dev/null || ! tests/shipped_inspectors; then
+  status=1
+fi
 exit $status

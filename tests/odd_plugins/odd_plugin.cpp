@@ -2,14 +2,18 @@
 // face: built once per kind, each with ODD_PLUGIN_<KIND> defined.
 //   UNCALLABLE  sound functions whose parameters (a String, a lone Double)
 //               a host of ours cannot pass, beside one it can
-//   MALFORMED   a null declaration, a malformed one, a null entry, a class
-//               with no method table
+//   MALFORMED   a null declaration, a malformed one, a null entry, a
+//               declaration that is no text of the plugin's, an entry that
+//               is data, a class with no method table
 //   EMPTY       an entry that registers nothing
 //   NO_ENTRY    no REALPluginMain at all
 //   WRONG       a global function answering 42, and the LocaleInfo class
 //               wrong in every way the inspector's check must see: wrong
 //               answers, nil for text, a string the host never built, a
 //               method missing and one the host cannot call
+//   BAD_COUNT   the LocaleInfo class whose method count is far more than its
+//               table of two records: whoever reads past them reads
+//               whatever lies beyond, or faults
 #include <string.h>
 
 #include "host/plugin_abi.h"
@@ -124,10 +128,17 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
       {LOCALEINFO_ENTRY(Answer), nullptr, nullptr},
       {LOCALEINFO_ENTRY(Answer), nullptr, "Broken(x as Widget) as Integer"},
       {nullptr, nullptr, "NoEntry as Integer"},
+      {LOCALEINFO_ENTRY(Answer), nullptr, reinterpret_cast<const char*>(16)},
+      {reinterpret_cast<HostFunction>(&gResolver), nullptr,
+       "DataEntry as Integer"},
   };
   for (const MethodRecord& record : kGlobals) Register(record);
   static const ClassRecord kTableless = ClassOf("Tableless", nullptr, 3);
   Register(kTableless);
+#elif defined(ODD_PLUGIN_BAD_COUNT)
+  static const ClassRecord kOvercounted =
+      ClassOf("LocaleInfo", kWrongMethods + 12, 0x10000000);
+  Register(kOvercounted);
 #elif defined(ODD_PLUGIN_WRONG)
   static const MethodRecord kDateTime = {LOCALEINFO_ENTRY(Answer), nullptr,
                                          "GetDateTime as Integer"};

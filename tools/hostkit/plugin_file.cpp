@@ -3,39 +3,323 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <functional>
+
+#include "tools/hostkit/recording_host.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace hostkit {
+namespace {
+
+// Reads up to `size` bytes at `offset` of an open file; the count read.
+using Reader = std::function<size_t(uint64_t offset, void* into, size_t size)>;
+
+uint16_t Word16(const unsigned char* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t Word32(const unsigned char* p) {
+  return Word16(p) | static_cast<uint32_t>(Word16(p + 2)) << 16;
+}
+
+// The platforms a plugin file can be built for, by the words of its header
+// that say so, and the bundle folder whose inspector loads it.
+struct Platform {
+  bool pe;           // a PE image (else ELF)
+  int elfClass;      // ELF: 1 for 32-bit, 2 for 64-bit
+  unsigned machine;  // ELF e_machine, or the PE Machine word
+  const char* what;
+  const char* folder;     // null where LocaleInfo is not built
+  const char* inspector;  // that folder's inspector
+};
+constexpr Platform kPlatforms[] = {
+    {false, 2, 62, "a 64-bit x86-64 Linux shared object", "linux-x86_64",
+     "linux-x86_64/localeinfo-inspect"},
+    {false, 2, 183, "a 64-bit ARM Linux shared object", "linux-arm64",
+     "linux-arm64/localeinfo-inspect"},
+    {false, 1, 40, "a 32-bit ARM Linux shared object", "linux-armhf",
+     "linux-armhf/localeinfo-inspect"},
+    {true, 0, 0x14c, "a 32-bit x86 DLL", "windows-x86",
+     "windows-x86\\localeinfo-inspect.exe"},
+    {true, 0, 0x8664, "a 64-bit x64 DLL", "windows-x64",
+     "windows-x64\\localeinfo-inspect.exe"},
+    {false, 1, 3, "a 32-bit x86 Linux shared object", nullptr, nullptr},
+    {true, 0, 0xaa64, "a 64-bit ARM DLL", nullptr, nullptr},
+};
+
+// This program's own platform, or null for one LocaleInfo is not built for
+// (where the loader alone judges).
+const Platform* OwnPlatform() {
+#if defined(_WIN64) && defined(__x86_64__)
+  return &kPlatforms[4];
+#elif defined(_WIN32) && defined(__i386__)
+  return &kPlatforms[3];
+#elif defined(__x86_64__) && defined(__LP64__)
+  return &kPlatforms[0];
+#elif defined(__aarch64__)
+  return &kPlatforms[1];
+#elif defined(__arm__)
+  return &kPlatforms[2];
+#else
+  return nullptr;
+#endif
+}
+
+// The platform a file's first bytes name, or why they name none.
+std::string Judge(const std::string& path, const Reader& read) {
+  unsigned char header[64] = {};
+  const size_t length = read(0, header, sizeof header);
+  if (length == 0) return path + " is empty, not a plugin file";
+  bool pe = false;
+  int elfClass = 0;
+  unsigned machine = 0;
+  if (length >= 20 && !memcmp(header,
+                              "\x7F"
+                              "ELF",
+                              4)) {
+    if (header[5] != 1) {
+      return path + " is a big-endian ELF file, not a plugin file";
+    }
+    const uint16_t type = Word16(header + 16);
+    if (type != 3) {  // ET_DYN
+      return path + " is an ELF " +
+             (type == 2   ? "program"
+              : type == 1 ? "object file"
+                          : "file") +
+             ", not a shared object (a plugin file)";
+    }
+    elfClass = header[4];
+    machine = Word16(header + 18);
+  } else if (length >= 64 && header[0] == 'M' && header[1] == 'Z') {
+    unsigned char image[24] = {};
+    if (read(Word32(header + 0x3C), image, sizeof image) != sizeof image ||
+        memcmp(image, "PE\0\0", 4)) {
+      return path + " is an MS-DOS program, not a plugin file";
+    }
+    if (!(Word16(image + 22) & 0x2000)) {  // IMAGE_FILE_DLL
+      return path + " is a Windows program, not a DLL (a plugin file)";
+    }
+    pe = true;
+    machine = Word16(image + 4);
+  } else {
+    return path +
+           " is not a plugin file: neither an ELF shared object nor a DLL";
+  }
+  const Platform* found = nullptr;
+  for (const Platform& platform : kPlatforms) {
+    if (platform.pe == pe && platform.machine == machine &&
+        (pe || platform.elfClass == elfClass)) {
+      found = &platform;
+    }
+  }
+  const Platform* own = OwnPlatform();
+  if (!own || found == own) return {};
+  if (!found) {
+    char machineText[16];
+    snprintf(machineText, sizeof machineText, pe ? "0x%04x" : "%u", machine);
+    return path + ": this is " +
+           (pe ? std::string("a DLL")
+               : std::string(elfClass == 2 ? "a 64-bit" : "a 32-bit") +
+                     " ELF shared object") +
+           " for machine " + machineText +
+           ", for which LocaleInfo is not built";
+  }
+  if (!found->folder) {
+    return path + ": this is " + found->what +
+           ", for which LocaleInfo is not built";
+  }
+  return path + ": this is " + found->what + ", and this is the " +
+         own->folder + " inspector: use " + found->inspector;
+}
+
+#if !defined(_WIN32)
+uint64_t Word64(const unsigned char* p) {
+  return Word32(p) | static_cast<uint64_t>(Word32(p + 4)) << 32;
+}
+
+// The bytes of the file's read-only data section, where the version text
+// is: an ELF file's section headers are read, then that section alone, so
+// the file's size never decides what is read.
+std::string ReadOnlyData(const Reader& read) {
+  unsigned char header[64] = {};
+  if (read(0, header, sizeof header) != sizeof header ||
+      memcmp(header,
+             "\x7F"
+             "ELF",
+             4) ||
+      header[5] != 1) {
+    return {};
+  }
+  const bool wide = header[4] == 2;
+  const uint64_t tableAt = wide ? Word64(header + 0x28) : Word32(header + 0x20);
+  const size_t entrySize = Word16(header + (wide ? 0x3A : 0x2E));
+  const size_t count = Word16(header + (wide ? 0x3C : 0x30));
+  const size_t namesIndex = Word16(header + (wide ? 0x3E : 0x32));
+  if (entrySize != (wide ? 64u : 40u) || count == 0 || namesIndex >= count) {
+    return {};
+  }
+  std::string table(entrySize * count, '\0');
+  if (read(tableAt, &table[0], table.size()) != table.size()) return {};
+  struct Section {
+    uint32_t name, type;
+    uint64_t offset, size;
+  };
+  const auto section = [&](size_t index) {
+    const auto* entry = reinterpret_cast<const unsigned char*>(table.data()) +
+                        index * entrySize;
+    return wide ? Section{Word32(entry), Word32(entry + 4),
+                          Word64(entry + 0x18), Word64(entry + 0x20)}
+                : Section{Word32(entry), Word32(entry + 4),
+                          Word32(entry + 0x10), Word32(entry + 0x14)};
+  };
+  const auto contents = [&](const Section& s, uint64_t limit) {
+    std::string bytes;
+    if (s.type == 8 || s.size > limit) return bytes;  // SHT_NOBITS
+    bytes.resize(static_cast<size_t>(s.size));
+    bytes.resize(read(s.offset, &bytes[0], bytes.size()));
+    return bytes;
+  };
+  const std::string names = contents(section(namesIndex), 1 << 20);
+  for (size_t i = 0; i < count; ++i) {
+    const Section s = section(i);
+    if (s.name < names.size() && !strcmp(names.c_str() + s.name, ".rodata")) {
+      return contents(s, 16 << 20);
+    }
+  }
+  return {};
+}
+
+#endif
+
+}  // namespace
 
 #if defined(_WIN32)
 
 const char kPluginFileName[] = "LocaleInfo.dll";
 
+std::string Utf8FromWide(const wchar_t* text) {
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &utf8[0], size, nullptr, nullptr);
+  utf8.resize(static_cast<size_t>(size - 1));
+  return utf8;
+}
+
+std::wstring WideFromUtf8(const std::string& text) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  if (size <= 1) return {};
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], size);
+  wide.resize(static_cast<size_t>(size - 1));
+  return wide;
+}
+
+namespace {
+
+// "error 193: Bad EXE format for C:\x.dll.": the number and the system's
+// own text for it, with the file named where the text has a place for it.
+std::string SystemError(DWORD code, const std::string& path) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+          FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length ? Utf8FromWide(text) : std::string();
+  if (text) LocalFree(text);
+  while (!message.empty() && strchr(" \r\n", message.back()))
+    message.pop_back();
+  const size_t insert = message.find("%1");
+  if (insert != std::string::npos) message.replace(insert, 2, path);
+  return "error " + std::to_string(code) + ": " +
+         (message.empty() ? "the system has no text for it" : message);
+}
+
+}  // namespace
+
 std::string FilePath(const std::string& path) {
-  char full[MAX_PATH] = {};
-  const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-  return length > 0 && length < MAX_PATH ? std::string(full, length) : path;
+  const std::wstring wide = WideFromUtf8(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return Utf8FromWide(full.c_str());
+}
+
+std::string LookAtFile(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return path + " is a directory, not a plugin file";
+  }
+  HANDLE file =
+      CreateFileW(wide.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return path + " does not exist (" + SystemError(error, path) + ")";
+    }
+    return "cannot read " + path + ": " + SystemError(error, path);
+  }
+  std::string fault;
+  switch (GetFileType(file)) {
+    case FILE_TYPE_DISK:
+      fault = Judge(path, [file](uint64_t offset, void* into, size_t size) {
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD count = 0;
+        return ReadFile(file, into, static_cast<DWORD>(size), &count, &at)
+                   ? static_cast<size_t>(count)
+                   : 0;
+      });
+      break;
+    case FILE_TYPE_CHAR:
+      fault = path + " is a device, not a plugin file";
+      break;
+    case FILE_TYPE_PIPE:
+      fault = path + " is a pipe, not a plugin file";
+      break;
+    default:
+      fault = path + " is not a regular file, not a plugin file";
+      break;
+  }
+  CloseHandle(file);
+  return fault;
 }
 
 std::string PluginVersion(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  const DWORD size = GetFileVersionInfoSizeW(wide.c_str(), &ignored);
   if (size == 0) return {};
   std::string data(size, '\0');
   void* text = nullptr;
   UINT length = 0;
-  if (!GetFileVersionInfoA(path.c_str(), 0, size, &data[0]) ||
-      !VerQueryValueA(data.data(), "\\StringFileInfo\\040904B0\\FileVersion",
+  if (!GetFileVersionInfoW(wide.c_str(), 0, size, &data[0]) ||
+      !VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
                       &text, &length) ||
       length == 0) {
     return {};
   }
-  return std::string(static_cast<const char*>(text), length - 1);
+  return Utf8FromWide(
+      std::wstring(static_cast<const wchar_t*>(text), length - 1).c_str());
 }
 
 bool PluginFile::Open(const std::string& path, std::string* error) {
@@ -44,14 +328,26 @@ bool PluginFile::Open(const std::string& path, std::string* error) {
     *error = "the plugin path is empty";
     return false;
   }
-  // The full path, so that no search order applies.
-  HMODULE module = LoadLibraryA(FilePath(path).c_str());
+  const std::string full = FilePath(path);
+  *error = LookAtFile(full);
+  if (!error->empty()) return false;
+  // The full path, so that no search order applies; and no dialog box for
+  // a file the loader refuses.
+  DWORD errorMode = 0;
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX,
+                     &errorMode);
+  HMODULE module = LoadLibraryW(WideFromUtf8(full).c_str());
+  const DWORD code = GetLastError();
+  SetThreadErrorMode(errorMode, nullptr);
   if (!module) {
+    // The file itself was just read: a module not found is one it imports.
     *error =
-        "cannot load " + path + ": error " + std::to_string(GetLastError());
+        "cannot load " + path + ": " + SystemError(code, path) +
+        (code == ERROR_MOD_NOT_FOUND ? " (a DLL it imports is missing)" : "");
     return false;
   }
   module_ = module;
+  FindImage();
   entry_ = reinterpret_cast<PluginEntry>(
       reinterpret_cast<void*>(GetProcAddress(module, "REALPluginMain")));
   if (!entry_) *error = path + " exports no REALPluginMain";
@@ -62,18 +358,98 @@ void PluginFile::Close() {
   if (module_) FreeLibrary(static_cast<HMODULE>(module_));
   module_ = nullptr;
   entry_ = nullptr;
+  image_.clear();
+}
+
+// The loaded image's sections, from its headers as mapped.
+void PluginFile::FindImage() {
+  const auto base = reinterpret_cast<uintptr_t>(module_);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+    const uintptr_t start = base + section->VirtualAddress;
+    image_.push_back({start, start + section->Misc.VirtualSize,
+                      (section->Characteristics & IMAGE_SCN_MEM_READ) != 0,
+                      (section->Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0});
+  }
 }
 
 std::string ExecutableDirectory() {
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string directory(path, length);
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::string directory = Utf8FromWide(path.c_str());
   return directory.substr(0, directory.find_last_of("\\/") + 1);
 }
 
 #else
 
 const char kPluginFileName[] = "LocaleInfo.so";
+
+namespace {
+
+const char* FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The file opened for reading without waiting on it (a FIFO's writer, a
+// device), or -1 with the reason, for a regular file alone.
+int OpenRegular(const std::string& path, std::string* fault) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) {
+    *fault = errno == ENOENT ? path + " does not exist"
+                             : "cannot read " + path + ": " + strerror(errno);
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    *fault = path + " is " + FileKind(status.st_mode) + ", not a plugin file";
+    return -1;
+  }
+  const int file =
+      open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) {
+    *fault = "cannot read " + path + ": " + strerror(errno);
+    return -1;
+  }
+  // What was opened, should the path have changed since.
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    *fault = path + " is " + FileKind(status.st_mode) + ", not a plugin file";
+    close(file);
+    return -1;
+  }
+  return file;
+}
+
+Reader ReaderOf(int file) {
+  return [file](uint64_t offset, void* into, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t count =
+          pread(file, static_cast<char*>(into) + done, size - done,
+                static_cast<off_t>(offset + done));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      done += static_cast<size_t>(count);
+    }
+    return done;
+  };
+}
+
+}  // namespace
 
 std::string FilePath(const std::string& path) {
   // dlopen searches for a name without a slash; a path has one.
@@ -83,16 +459,21 @@ std::string FilePath(const std::string& path) {
   return std::string(directory) + "/" + path;
 }
 
+std::string LookAtFile(const std::string& path) {
+  std::string fault;
+  const int file = OpenRegular(path, &fault);
+  if (file < 0) return fault;
+  fault = Judge(path, ReaderOf(file));
+  close(file);
+  return fault;
+}
+
 std::string PluginVersion(const std::string& path) {
-  FILE* file = fopen(FilePath(path).c_str(), "rb");
-  if (!file) return {};
-  std::string bytes;
-  char chunk[65536];
-  size_t count;
-  while ((count = fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.append(chunk, count);
-  }
-  fclose(file);
+  std::string fault;
+  const int file = OpenRegular(FilePath(path), &fault);
+  if (file < 0) return {};
+  const std::string bytes = ReadOnlyData(ReaderOf(file));
+  close(file);
   static const char kMarker[] = "LocaleInfo version ";
   const size_t at = bytes.find(std::string("\0", 1) + kMarker);
   if (at == std::string::npos) return {};
@@ -107,11 +488,15 @@ bool PluginFile::Open(const std::string& path, std::string* error) {
     *error = "the plugin path is empty";
     return false;
   }
-  module_ = dlopen(FilePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string full = FilePath(path);
+  *error = LookAtFile(full);
+  if (!error->empty()) return false;
+  module_ = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module_) {
-    *error = dlerror();
+    *error = std::string("cannot load: ") + dlerror();
     return false;
   }
+  FindImage();
   entry_ = reinterpret_cast<PluginEntry>(dlsym(module_, "REALPluginMain"));
   if (!entry_) *error = path + " exports no REALPluginMain";
   return entry_ != nullptr;
@@ -121,6 +506,36 @@ void PluginFile::Close() {
   if (module_) dlclose(module_);
   module_ = nullptr;
   entry_ = nullptr;
+  image_.clear();
+}
+
+// The loaded object's segments, as the dynamic linker mapped them.
+void PluginFile::FindImage() {
+  struct Search {
+    const link_map* map;
+    std::vector<Range>* image;
+  };
+  link_map* map = nullptr;
+  if (dlinfo(module_, RTLD_DI_LINKMAP, &map) != 0 || !map) return;
+  Search search{map, &image_};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        const auto* s = static_cast<Search*>(data);
+        if (info->dlpi_addr != s->map->l_addr || !info->dlpi_name ||
+            strcmp(info->dlpi_name, s->map->l_name)) {
+          return 0;
+        }
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const auto& segment = info->dlpi_phdr[i];
+          if (segment.p_type != PT_LOAD) continue;
+          const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+          s->image->push_back({start, start + segment.p_memsz,
+                               (segment.p_flags & PF_R) != 0,
+                               (segment.p_flags & PF_X) != 0});
+        }
+        return 1;
+      },
+      &search);
 }
 
 std::string ExecutableDirectory() {
@@ -133,5 +548,120 @@ std::string ExecutableDirectory() {
 #endif
 
 PluginFile::~PluginFile() { Close(); }
+
+bool PluginFile::Holds(const void* address, size_t size, size_t alignment,
+                       bool code) const {
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  if (alignment > 1 && at % alignment != 0) return false;
+  for (const Range& range : image_) {
+    if (at >= range.start && at < range.end && size <= range.end - at &&
+        range.readable && (range.executable || !code)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PluginFile::HoldsText(const char* text) const {
+  const auto at = reinterpret_cast<uintptr_t>(text);
+  for (const Range& range : image_) {
+    if (at >= range.start && at < range.end && range.readable) {
+      return memchr(text, 0, range.end - at) != nullptr;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+bool HoldsCode(const PluginFile& plugin, HostFunction entry) {
+  return plugin.Holds(reinterpret_cast<const void*>(entry), 1, 1, true);
+}
+
+// A table of `count` records, each at least one pointer wide.
+std::string TableFault(const PluginFile& plugin, const char* what,
+                       const void* table, HostInteger count) {
+  if (count < 0) {
+    return std::string("a ") + what + " count of " + std::to_string(count);
+  }
+  if (count > 0 && !plugin.Holds(table, sizeof(void*), alignof(void*))) {
+    return std::string(table ? "a " : "no ") + what + " table" +
+           (table ? " outside the plugin" : "") + " for " +
+           std::to_string(count) + " records";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string MethodFault(const PluginFile& plugin, const MethodRecord* record) {
+  if (!record) return "a null record";
+  if (!plugin.Holds(record, sizeof *record, alignof(MethodRecord))) {
+    return "a record outside the plugin";
+  }
+  if (!record->declaration) return "no declaration";
+  if (!plugin.HoldsText(record->declaration)) {
+    return "a declaration outside the plugin";
+  }
+  Signature signature;
+  if (!ParseDeclaration(record->declaration, &signature)) {
+    return "a malformed declaration";
+  }
+  if (!record->entry) return "no entry";
+  if (!HoldsCode(plugin, record->entry)) {
+    return "an entry outside the plugin's code";
+  }
+  if (record->setter && !HoldsCode(plugin, record->setter)) {
+    return "a setter outside the plugin's code";
+  }
+  return {};
+}
+
+std::string ClassFault(const PluginFile& plugin, const ClassRecord* record) {
+  if (!record) return "a null record";
+  if (!plugin.Holds(record, sizeof *record, alignof(ClassRecord))) {
+    return "a record outside the plugin";
+  }
+  const ClassRecord& c = *record;
+  if (c.name && !plugin.HoldsText(c.name)) return "a name outside the plugin";
+  if (c.superName && !plugin.HoldsText(c.superName)) {
+    return "a super class name outside the plugin";
+  }
+  if (c.interfaces && !plugin.HoldsText(c.interfaces)) {
+    return "an interface list outside the plugin";
+  }
+  if ((c.constructor && !HoldsCode(plugin, c.constructor)) ||
+      (c.destructor && !HoldsCode(plugin, c.destructor))) {
+    return "a constructor or destructor outside the plugin's code";
+  }
+  for (const std::string& fault :
+       {TableFault(plugin, "property", c.properties, c.propertyCount),
+        TableFault(plugin, "event", c.events, c.eventCount),
+        TableFault(plugin, "event instance", c.eventInstances,
+                   c.eventInstanceCount),
+        TableFault(plugin, "bind description", c.bindDescriptions,
+                   c.bindDescriptionCount)}) {
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+std::string MethodTableFault(const PluginFile& plugin,
+                             const ClassRecord& record) {
+  const HostInteger count = record.methodCount;
+  if (count < 0) return "a method count of " + std::to_string(count);
+  if (count == 0) return {};
+  if (!record.methods) {
+    return "no method table for " + std::to_string(count) + " methods";
+  }
+  if (static_cast<size_t>(count) > SIZE_MAX / sizeof(MethodRecord) ||
+      !plugin.Holds(record.methods,
+                    static_cast<size_t>(count) * sizeof(MethodRecord),
+                    alignof(MethodRecord))) {
+    return "a method count of " + std::to_string(count) +
+           ", more records than the plugin holds at its method table";
+  }
+  return {};
+}
 
 }  // namespace hostkit

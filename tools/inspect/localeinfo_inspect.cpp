@@ -3,6 +3,7 @@
 // record it registers, and every method's answer right now.
 //
 //   localeinfo-inspect [--json | --check | --version] [PLUGIN]
+//   localeinfo-inspect --help
 //
 // PLUGIN is a path (a bare name is the file in the current directory); it
 // defaults to the plugin beside this program. --json prints the same facts
@@ -10,11 +11,13 @@
 // platform's own and lists the differences. --version prints this
 // program's version and the plugin's.
 //
-// Any file gets a report or an error, never a crash of the inspector's own
-// making: records it cannot call are listed as not called. The exit status
-// is 1 when the plugin cannot be loaded, registers nothing, registers a
-// record that is not well formed, or (with --check) answers differently
-// from the platform; 2 for a usage error.
+// Any file gets a report or an error, never a crash or a hang of the
+// inspector's own making: the file is looked at before it is loaded, and
+// every record the plugin registers is judged before anything in it is
+// read or called. The exit status is 1 when the file is no plugin for this
+// platform, cannot be loaded, registers nothing, registers a record that
+// cannot be right, or (with --check) answers differently from the
+// platform; 2 for a usage error.
 #include <stdio.h>
 #include <string.h>
 
@@ -42,6 +45,17 @@ struct RecordAnswers {
   std::vector<Answer> answers;
   std::string notCalled;   // why the record was not called, if it was not
   bool malformed = false;  // the record itself is at fault
+  bool readable = false;   // the record's own words may be read
+  const char* declaration = nullptr;  // a readable text, or null
+};
+
+// A class record as judged: when `fault` is set nothing in the record may
+// be read; when `tableFault` is, its method table may not.
+struct ClassAnswers {
+  const ClassRecord* record;
+  std::string fault;
+  std::string tableFault;
+  std::vector<RecordAnswers> methods;
 };
 
 const char* TypeName(Value::Type type) {
@@ -94,23 +108,27 @@ std::vector<std::vector<Value>> ArgumentLists(
   return {plain};
 }
 
-RecordAnswers Ask(const MethodRecord* record, bool classMethod) {
-  RecordAnswers result{record, {}, {}};
-  hostkit::Signature signature;
-  if (!record) {
-    result.notCalled = "a null record";
-  } else if (!record->declaration) {
-    result.notCalled = "no declaration";
-  } else if (!hostkit::ParseDeclaration(record->declaration, &signature)) {
-    result.notCalled = "a malformed declaration";
-  } else if (!record->entry) {
-    result.notCalled = "no entry";
-  } else if (!hostkit::Callable(signature)) {
-    result.notCalled = "this host cannot pass its parameters";
-    return result;  // a sound record, only not one this host can call
-  }
+// The record's answers to every argument list, when it is sound and this
+// host can call it; otherwise why not. The same judgement of every record
+// serves the report, the JSON and --check.
+RecordAnswers Ask(const hostkit::PluginFile& plugin, const MethodRecord* record,
+                  bool classMethod, bool call) {
+  RecordAnswers result{record, {}, hostkit::MethodFault(plugin, record)};
   result.malformed = !result.notCalled.empty();
+  result.readable = plugin.Holds(record, sizeof *record, alignof(MethodRecord));
+  if (result.readable && record->declaration &&
+      plugin.HoldsText(record->declaration)) {
+    result.declaration = record->declaration;
+  }
   if (result.malformed) return result;
+  hostkit::Signature signature;
+  hostkit::ParseDeclaration(record->declaration, &signature);
+  if (!hostkit::Callable(signature)) {
+    // A sound record, only not one this host can call.
+    result.notCalled = "this host cannot pass its parameters";
+    return result;
+  }
+  if (!call) return result;
   for (const auto& arguments : ArgumentLists(signature)) {
     result.answers.push_back(
         {hostkit::ShownCall(signature.name, arguments),
@@ -121,53 +139,111 @@ RecordAnswers Ask(const MethodRecord* record, bool classMethod) {
 
 const char* OrNone(const char* text) { return text ? text : "(none)"; }
 
-// A class record's method table, when the record gives a usable one: a
-// count from 0 to 10000 and, for any methods, a table.
-bool MethodTableUsable(const ClassRecord& c) {
-  return c.methodCount >= 0 && c.methodCount <= 10000 &&
-         (c.methodCount == 0 || c.methods);
+const char* DeclarationOf(const RecordAnswers& entry) {
+  if (entry.declaration) return entry.declaration;
+  if (!entry.record) return "(a null record)";
+  if (!entry.readable) return "(a record outside the plugin)";
+  return entry.record->declaration ? "(a declaration outside the plugin)"
+                                   : "(no declaration)";
 }
 
-const char* DeclarationOf(const RecordAnswers& entry) {
-  return entry.record && entry.record->declaration ? entry.record->declaration
-                                                   : "(no declaration)";
+// Every record the plugin registered, judged, and each sound one called
+// (when `call`) with every argument list.
+struct Survey {
+  std::vector<RecordAnswers> globals;
+  std::vector<ClassAnswers> classes;
+  bool malformed = false;
+};
+
+Survey Examine(const hostkit::PluginFile& plugin,
+               const hostkit::RecordingHost& host, bool call) {
+  Survey survey;
+  for (const MethodRecord* record : host.Globals()) {
+    survey.globals.push_back(Ask(plugin, record, false, call));
+    survey.malformed |= survey.globals.back().malformed;
+  }
+  for (const ClassRecord* record : host.Classes()) {
+    ClassAnswers c{record, hostkit::ClassFault(plugin, record), {}, {}};
+    if (c.fault.empty()) {
+      c.tableFault = hostkit::MethodTableFault(plugin, *record);
+    }
+    survey.malformed |= !c.fault.empty() || !c.tableFault.empty();
+    if (c.fault.empty() && c.tableFault.empty()) {
+      for (int i = 0; i < record->methodCount; ++i) {
+        c.methods.push_back(Ask(plugin, &record->methods[i], true, call));
+        survey.malformed |= c.methods.back().malformed;
+      }
+    }
+    survey.classes.push_back(std::move(c));
+  }
+  return survey;
+}
+
+// Each record that cannot be right, one line each.
+std::vector<std::string> Faults(const Survey& survey) {
+  std::vector<std::string> faults;
+  const auto methods = [&](const std::string& what,
+                           const std::vector<RecordAnswers>& all) {
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (all[i].malformed) {
+        faults.push_back(what + " " + std::to_string(i + 1) + ", " +
+                         DeclarationOf(all[i]) + ": " + all[i].notCalled);
+      }
+    }
+  };
+  methods("global function", survey.globals);
+  for (size_t i = 0; i < survey.classes.size(); ++i) {
+    const ClassAnswers& c = survey.classes[i];
+    const std::string what = "class " + std::to_string(i + 1);
+    if (!c.fault.empty()) faults.push_back(what + ": " + c.fault);
+    if (!c.tableFault.empty()) faults.push_back(what + ": " + c.tableFault);
+    methods(what + " method", c.methods);
+  }
+  return faults;
 }
 
 void PrintText(const std::string& path, const std::string& version,
-               const hostkit::RecordingHost& host,
-               const std::vector<RecordAnswers>& globals,
-               const std::vector<std::vector<RecordAnswers>>& methods) {
+               const hostkit::RecordingHost& host, const Survey& survey) {
   printf("Plugin: %s\nVersion: %s\n\nNames asked for, in order:\n",
          path.c_str(), version.empty() ? "(none)" : version.c_str());
   for (size_t i = 0; i < host.names.size(); ++i) {
     printf("  %zu. %s\n", i + 1, host.names[i].c_str());
   }
   printf("\nRegistrations, in order:\n");
-  if (globals.empty() && methods.empty()) printf("  (none)\n");
+  if (survey.globals.empty() && survey.classes.empty()) printf("  (none)\n");
+  size_t global = 0, klass = 0;
   for (const hostkit::Event& event : host.events) {
     if (event.kind == hostkit::Event::kVersion) {
       printf("  version %d\n", event.version);
     } else if (event.kind == hostkit::Event::kRegisterMethod) {
-      printf("  global function: %s\n", event.method
-                                            ? OrNone(event.method->declaration)
-                                            : "(a null record)");
+      const RecordAnswers& entry = survey.globals[global++];
+      printf("  global function: %s\n",
+             entry.readable && !entry.record->declaration
+                 ? "(none)"
+                 : DeclarationOf(entry));
     } else if (event.kind == hostkit::Event::kRegisterClass) {
-      if (!event.classRecord) {
-        printf("  class: (a null record)\n");
+      const ClassAnswers& answers = survey.classes[klass++];
+      if (!answers.fault.empty()) {
+        printf("  class: (%s)\n", answers.fault.c_str());
         continue;
       }
-      const ClassRecord& c = *event.classRecord;
+      const ClassRecord& c = *answers.record;
       printf(
           "  class %s: version %d, super class %s, %d bytes per object, "
           "%d methods, %d properties, %d events\n",
           OrNone(c.name), c.version, OrNone(c.superName), c.dataSize,
           c.methodCount, c.propertyCount, c.eventCount);
-      if (!MethodTableUsable(c)) {
-        printf("    (no usable method table)\n");
+      if (!answers.tableFault.empty()) {
+        printf("    (no usable method table: %s)\n",
+               answers.tableFault.c_str());
         continue;
       }
-      for (int i = 0; i < c.methodCount; ++i) {
-        printf("    %2d. %s\n", i + 1, OrNone(c.methods[i].declaration));
+      for (size_t i = 0; i < answers.methods.size(); ++i) {
+        printf("    %2zu. %s\n", i + 1,
+               answers.methods[i].readable &&
+                       !answers.methods[i].record->declaration
+                   ? "(none)"
+                   : DeclarationOf(answers.methods[i]));
       }
     }
   }
@@ -186,18 +262,24 @@ void PrintText(const std::string& path, const std::string& version,
       }
     }
   };
-  print("Global functions answer", globals);
-  const auto classes = host.Classes();
-  for (size_t i = 0; i < classes.size(); ++i) {
-    if (!classes[i]) continue;
-    print(std::string(OrNone(classes[i]->name)) + " answers", methods[i]);
+  print("Global functions answer", survey.globals);
+  for (const ClassAnswers& c : survey.classes) {
+    if (!c.fault.empty()) continue;
+    print(std::string(OrNone(c.record->name)) + " answers", c.methods);
   }
 }
 
-// A JSON string. UTF-8 text keeps its bytes as they are. Plugin text is
-// bytes with no declared encoding: then each byte outside printable ASCII
-// becomes the code point of the same value (\u0080 to \u00FF), so the
-// bytes come back exactly from the string's code points.
+// Appends the JSON escape of a code point below 0x10000.
+void AppendEscape(std::string* json, unsigned code) {
+  char escape[8];
+  snprintf(escape, sizeof escape, "\\u%04x", code);
+  *json += escape;
+}
+
+// A JSON string. Plugin text is bytes with no declared encoding: each byte
+// outside printable ASCII becomes the code point of the same value (\u0080
+// to \u00FF), so the bytes come back exactly from the string's code points.
+// UTF-8 text keeps its bytes as they are.
 std::string JsonString(const std::string& text, bool bytes = true) {
   std::string json = "\"";
   for (const unsigned char byte : text) {
@@ -205,11 +287,60 @@ std::string JsonString(const std::string& text, bool bytes = true) {
       json += '\\';
       json += static_cast<char>(byte);
     } else if (byte < 0x20 || byte == 0x7F || (bytes && byte > 0x7F)) {
-      char escape[8];
-      snprintf(escape, sizeof escape, "\\u%04x", byte);
-      json += escape;
+      AppendEscape(&json, byte);
     } else {
       json += static_cast<char>(byte);
+    }
+  }
+  return json + "\"";
+}
+
+// The length of the well-formed UTF-8 sequence at the start of the bytes
+// (no overlong form, no surrogate, nothing above U+10FFFF), or 0.
+size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
+  if (p[0] < 0x80) return 1;
+  size_t length;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (p[0] >= 0xC2 && p[0] <= 0xDF) {
+    length = 2;
+  } else if (p[0] >= 0xE0 && p[0] <= 0xEF) {
+    length = 3;
+    if (p[0] == 0xE0) low = 0xA0;
+    if (p[0] == 0xED) high = 0x9F;
+  } else if (p[0] >= 0xF0 && p[0] <= 0xF4) {
+    length = 4;
+    if (p[0] == 0xF0) low = 0x90;
+    if (p[0] == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (left < length || p[1] < low || p[1] > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  }
+  return length;
+}
+
+// A file name as a JSON string: its bytes, where they are UTF-8, as they
+// are; any byte that is not part of well-formed UTF-8 as the low surrogate
+// U+DC80 to U+DCFF, the escape that POSIX systems' tools decode a file
+// name's stray bytes to (and back), so the output stays JSON and the name
+// can be found again.
+std::string JsonPath(const std::string& path) {
+  std::string json = "\"";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(path.data());
+  for (size_t i = 0; i < path.size();) {
+    const size_t length = Utf8SequenceLength(bytes + i, path.size() - i);
+    if (length == 0) {
+      AppendEscape(&json, 0xDC00u + bytes[i]);
+      ++i;
+    } else if (length == 1) {
+      json += JsonString(path.substr(i, 1), false).substr(1, std::string::npos);
+      json.pop_back();
+      ++i;
+    } else {
+      json.append(path, i, length);
+      i += length;
     }
   }
   return json + "\"";
@@ -247,24 +378,25 @@ std::string JsonRecords(const hostkit::RecordingHost& host,
                         const char* indent) {
   std::string json = "[";
   for (size_t i = 0; i < all.size(); ++i) {
-    const MethodRecord* record = all[i].record;
+    const RecordAnswers& entry = all[i];
     hostkit::Signature signature;
-    const bool parsed =
-        record && hostkit::ParseDeclaration(record->declaration, &signature);
-    json += std::string(i ? "," : "") + "\n" + indent + "  {\"declaration\": " +
-            (record ? JsonText(record->declaration) : "null") +
-            ", \"setter\": " + (record && record->setter ? "true" : "null") +
+    const bool parsed = entry.declaration && hostkit::ParseDeclaration(
+                                                 entry.declaration, &signature);
+    json += std::string(i ? "," : "") + "\n" + indent +
+            "  {\"declaration\": " + JsonText(entry.declaration) +
+            ", \"setter\": " +
+            (entry.readable && entry.record->setter ? "true" : "null") +
             ", \"type\": " +
             (parsed ? "\"" + std::string(TypeName(signature.result)) + "\""
                     : "null");
-    if (!all[i].notCalled.empty()) {
-      json += ", \"notCalled\": " + JsonString(all[i].notCalled);
+    if (!entry.notCalled.empty()) {
+      json += ", \"notCalled\": " + JsonString(entry.notCalled);
     }
     json += ", \"answers\": [";
-    for (size_t j = 0; j < all[i].answers.size(); ++j) {
+    for (size_t j = 0; j < entry.answers.size(); ++j) {
       json += std::string(j ? ", " : "") +
-              "{\"call\": " + JsonString(all[i].answers[j].call) +
-              ", \"value\": " + JsonValue(host, all[i].answers[j].value) + "}";
+              "{\"call\": " + JsonString(entry.answers[j].call) +
+              ", \"value\": " + JsonValue(host, entry.answers[j].value) + "}";
     }
     json += "]}";
   }
@@ -272,10 +404,8 @@ std::string JsonRecords(const hostkit::RecordingHost& host,
 }
 
 void PrintJson(const std::string& path, const std::string& version,
-               const hostkit::RecordingHost& host,
-               const std::vector<RecordAnswers>& globals,
-               const std::vector<std::vector<RecordAnswers>>& methods) {
-  std::string json = "{\n  \"plugin\": " + JsonString(path) + ",\n";
+               const hostkit::RecordingHost& host, const Survey& survey) {
+  std::string json = "{\n  \"plugin\": " + JsonPath(path) + ",\n";
   json += "  \"version\": " +
           (version.empty() ? std::string("null") : JsonString(version)) + ",\n";
   json += "  \"lookups\": [";
@@ -289,16 +419,21 @@ void PrintJson(const std::string& path, const std::string& version,
     json += (first ? "" : ", ") + std::to_string(event.version);
     first = false;
   }
-  json += "],\n  \"globals\": " + JsonRecords(host, globals, "  ") + ",\n";
+  json +=
+      "],\n  \"globals\": " + JsonRecords(host, survey.globals, "  ") + ",\n";
   json += "  \"classes\": [";
-  const auto classes = host.Classes();
-  for (size_t i = 0; i < classes.size(); ++i) {
+  for (size_t i = 0; i < survey.classes.size(); ++i) {
+    const ClassAnswers& answers = survey.classes[i];
     json += std::string(i ? "," : "") + "\n    ";
-    if (!classes[i]) {
+    if (!answers.record) {
       json += "null";
       continue;
     }
-    const ClassRecord& c = *classes[i];
+    if (!answers.fault.empty()) {
+      json += "{\"malformed\": " + JsonString(answers.fault) + "}";
+      continue;
+    }
+    const ClassRecord& c = *answers.record;
     json += "{\"name\": " + JsonText(c.name) +
             ", \"version\": " + std::to_string(c.version) +
             ", \"superName\": " + JsonText(c.superName) +
@@ -307,50 +442,96 @@ void PrintJson(const std::string& path, const std::string& version,
             ", \"methodCount\": " + std::to_string(c.methodCount) +
             ", \"eventCount\": " + std::to_string(c.eventCount) +
             ",\n     \"methods\": " +
-            (MethodTableUsable(c) ? JsonRecords(host, methods[i], "     ")
-                                  : "null") +
-            "}";
+            (answers.tableFault.empty()
+                 ? JsonRecords(host, answers.methods, "     ")
+                 : "null");
+    if (!answers.tableFault.empty()) {
+      json += ", \"malformed\": " + JsonString(answers.tableFault);
+    }
+    json += "}";
   }
   json += "\n  ]\n}\n";
   fputs(json.c_str(), stdout);
 }
 
+const char kUsage[] =
+    "usage: localeinfo-inspect [--json | --check | --version] [PLUGIN]\n"
+    "       localeinfo-inspect --help\n";
+
 int Usage() {
-  fprintf(stderr,
-          "usage: localeinfo-inspect [--json | --check | --version] "
-          "[PLUGIN]\n");
+  fputs(kUsage, stderr);
   return 2;
 }
 
-}  // namespace
+int Help(const std::string& defaultPath) {
+  printf(
+      "%s\n"
+      "Loads a LocaleInfo plugin as its host does and shows what the host\n"
+      "sees: the names the plugin asks for, the version it announces, every\n"
+      "record it registers and every method's answer now.\n"
+      "\n"
+      "  PLUGIN     the plugin file's path. A bare name is the file in the\n"
+      "             current directory, never a library search. By default\n"
+      "             the plugin beside this program:\n"
+      "             %s\n"
+      "  --json     the same facts as one JSON object\n"
+      "  --check    call every method and compare each answer with this\n"
+      "             machine's own; a MISMATCH line for each difference\n"
+      "  --version  this program's version and the plugin's\n"
+      "  --help     this text\n"
+      "\n"
+      "The file is looked at before it is loaded: anything but a plugin\n"
+      "file for this platform is refused, and one for another platform is\n"
+      "named with the bundle folder whose inspector loads it.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the plugin loaded and registered sound records (and, with\n"
+      "     --check, every answer is the platform's; with --version, the\n"
+      "     plugin carries a version)\n"
+      "  1  the file is no plugin for this platform or cannot be loaded;\n"
+      "     it registers nothing, or a record that cannot be right; or\n"
+      "     (--check) an answer differs from the platform's\n"
+      "  2  a usage error\n",
+      kUsage, defaultPath.c_str());
+  return 0;
+}
 
-int main(int argc, char** argv) {
+// The inspector, given its arguments as UTF-8 on Windows and as bytes
+// elsewhere.
+int Inspect(const std::vector<std::string>& arguments) {
   enum class Mode { kText, kJson, kCheck, kVersion } mode = Mode::kText;
-  const char* given = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (mode == Mode::kText && !strcmp(argument, "--json")) {
+  const std::string defaultPath =
+      hostkit::ExecutableDirectory() + hostkit::kPluginFileName;
+  const std::string* given = nullptr;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help") {
+      return Help(defaultPath);
+    } else if (mode == Mode::kText && argument == "--json") {
       mode = Mode::kJson;
-    } else if (mode == Mode::kText && !strcmp(argument, "--check")) {
+    } else if (mode == Mode::kText && argument == "--check") {
       mode = Mode::kCheck;
-    } else if (mode == Mode::kText && !strcmp(argument, "--version")) {
+    } else if (mode == Mode::kText && argument == "--version") {
       mode = Mode::kVersion;
-    } else if (!strcmp(argument, "--")) {
-      if (i + 1 < argc && !given) given = argv[++i];
-      if (i + 1 < argc) return Usage();
-    } else if ((argument[0] == '-' && argument[1]) || given) {
+    } else if (argument == "--") {
+      if (i + 1 < arguments.size() && !given) given = &arguments[++i];
+      if (i + 1 < arguments.size()) return Usage();
+    } else if ((argument.size() > 1 && argument[0] == '-') || given) {
       return Usage();
     } else {
-      given = argument;
+      given = &argument;
     }
   }
-  if (given && !*given) {
+  if (given && given->empty()) {
     fprintf(stderr, "localeinfo-inspect: the plugin path is empty\n");
     return 1;
   }
-  const std::string path =
-      given ? hostkit::FilePath(given)
-            : hostkit::ExecutableDirectory() + hostkit::kPluginFileName;
+  const std::string path = given ? hostkit::FilePath(*given) : defaultPath;
+  std::string error = hostkit::LookAtFile(path);
+  if (!error.empty()) {
+    fprintf(stderr, "localeinfo-inspect: %s\n", error.c_str());
+    return 1;
+  }
   const std::string version = hostkit::PluginVersion(path);
   if (mode == Mode::kVersion) {
     printf("localeinfo-inspect %s\n%s: %s\n", LOCALEINFO_VERSION, path.c_str(),
@@ -359,7 +540,6 @@ int main(int argc, char** argv) {
   }
 
   hostkit::PluginFile plugin;
-  std::string error;
   if (!plugin.Open(path, &error)) {
     fprintf(stderr, "localeinfo-inspect: %s\n", error.c_str());
     return 1;
@@ -367,7 +547,19 @@ int main(int argc, char** argv) {
   hostkit::RecordingHost host;
   plugin.entry()(&hostkit::RecordingHost::Resolve);
 
+  // The check reads the records as it finds them: only sound ones.
+  const Survey survey = Examine(plugin, host, mode != Mode::kCheck);
   if (mode == Mode::kCheck) {
+    if (survey.malformed) {
+      for (const std::string& fault : Faults(survey)) {
+        printf("MALFORMED %s\n", fault.c_str());
+      }
+      fprintf(stderr,
+              "localeinfo-inspect: %s registers malformed records: not "
+              "checked\n",
+              path.c_str());
+      return 1;
+    }
     const std::vector<std::string> mismatches = hostkit::CheckAnswers(host);
     for (const std::string& mismatch : mismatches) {
       printf("MISMATCH %s\n", mismatch.c_str());
@@ -378,37 +570,40 @@ int main(int argc, char** argv) {
     return mismatches.empty() ? 0 : 1;
   }
 
-  bool faulty = false;
-  std::vector<RecordAnswers> globals;
-  for (const MethodRecord* record : host.Globals()) {
-    globals.push_back(Ask(record, false));
-    faulty |= globals.back().malformed;
-  }
-  std::vector<std::vector<RecordAnswers>> methods;
-  for (const ClassRecord* c : host.Classes()) {
-    methods.emplace_back();
-    if (!c || !MethodTableUsable(*c)) {
-      faulty = true;
-      continue;
-    }
-    for (int i = 0; i < c->methodCount; ++i) {
-      methods.back().push_back(Ask(&c->methods[i], true));
-      faulty |= methods.back().back().malformed;
-    }
-  }
   if (mode == Mode::kJson) {
-    PrintJson(path, version, host, globals, methods);
+    PrintJson(path, version, host, survey);
   } else {
-    PrintText(path, version, host, globals, methods);
+    PrintText(path, version, host, survey);
   }
-  if (globals.empty() && methods.empty()) {
+  if (survey.globals.empty() && survey.classes.empty()) {
     fprintf(stderr, "localeinfo-inspect: %s registers nothing\n", path.c_str());
     return 1;
   }
-  if (faulty) {
+  if (survey.malformed) {
+    for (const std::string& fault : Faults(survey)) {
+      fprintf(stderr, "localeinfo-inspect: malformed %s\n", fault.c_str());
+    }
     fprintf(stderr, "localeinfo-inspect: %s registers malformed records\n",
             path.c_str());
     return 1;
   }
   return 0;
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// Windows gives the arguments as UTF-16, which any file name can be
+// written in; the ANSI code page cannot spell every one.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(hostkit::Utf8FromWide(argv[i]));
+  }
+  return Inspect(arguments);
+}
+#else
+int main(int argc, char** argv) {
+  return Inspect(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif
