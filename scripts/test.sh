@@ -22,10 +22,16 @@ for preset in native asan tsan fuzz win32 win64 linux-arm64 linux-armhf; do
   fi
   ctest --preset "$preset" || status=1
 done
-# The bundle as users get it, on the oldest C library it is for.
-echo "== the release bundle on Debian 11's C library" >&2
+# The bundle as users get it, packaged here in dist/ after the test builds
+# (it takes the odd plugins from them): its Linux folders on the oldest C
+# library it is for, and every shipped inspector facing the same odd files
+# as the test builds'.
+echo "== the release bundle" >&2
 if bash scripts/package.sh >/dev/null; then
+  echo "== its Linux folders on Debian 11's C library" >&2
   tests/old_libc_bundle dist/LocaleInfo-*[0-9].zip || status=1
+  echo "== the shipped inspectors" >&2
+  tests/shipped_inspectors || status=1
 else
   echo "== packaging failed" >&2
   status=1
@@ -37,14 +43,6 @@ if tests/reproducible_package 2>"$log"; then
 else
   cat "$log" >&2
   rm -f "$log"
-  status=1
-fi
-# The shipped inspectors face the same odd files as the test builds' (the
-# bundle is built here, in dist/, after the test builds it takes the odd
-# plugins from).
-echo "== the shipped inspectors" >&2
-if ! CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \
-       scripts/package.sh >/dev/null || ! tests/shipped_inspectors; then
   status=1
 fi
 exit $status
