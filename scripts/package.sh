@@ -21,51 +21,41 @@ cd "$(dirname "$0")/.."
 localeinfo_setup build windows arm old-libc:amd64 old-libc:arm64 \
   old-libc:armhf || exit 1
 
-version=$(sed -nE 's/^project\(LocaleInfo VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
 
-name=LocaleInfo-$version
 stage=build/package
 rm -rf "$stage" dist
-mkdir -p "$stage/$name" "$stage/$name-debug" dist
+mkdir -p dist
 
-# The value of a variable in a build tree's CMake cache.
-cached() { sed -nE "s/^$2:[A-Z]+=(.*)/\1/p" "build/$1/CMakeCache.txt"; }
-
-# folder, preset, ELF machine (empty for Windows).
+# folder, preset. Each build writes what is shipped of it (version,
+# binutils, files: package.env) and its image checks (image-check).
 platforms=(
-  "windows-x86 release-windows-x86 "
-  "windows-x64 release-windows-x64 "
-  "linux-x86_64 release-linux-x86_64 Advanced Micro Devices X86-64"
-  "linux-arm64 release-linux-arm64 AArch64"
-  "linux-armhf release-linux-armhf ARM"
+  "windows-x86 release-windows-x86"
+  "windows-x64 release-windows-x64"
+  "linux-x86_64 release-linux-x86_64"
+  "linux-arm64 release-linux-arm64"
+  "linux-armhf release-linux-armhf"
 )
 notices=()  # folder/binary=its link map
 for entry in "${platforms[@]}"; do
-  read -r folder preset machine <<<"$entry"
+  read -r folder preset <<<"$entry"
   echo "== $folder" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" >&2
-  objcopy=$(cached "$preset" CMAKE_OBJCOPY)
-  tools=${objcopy%objcopy}
+  . "build/$preset/package.env"
+  name=LocaleInfo-$version
   out=$stage/$name/$folder debug=$stage/$name-debug/$folder
   mkdir -p "$out" "$debug"
-  if [ -z "$machine" ]; then
-    files=(LocaleInfo.dll localeinfo-inspect.exe)
-  else
-    files=(LocaleInfo.so localeinfo-inspect)
-  fi
   declare -A debugfile=()
   for file in "${files[@]}"; do
     cp "build/$preset/bin/$file" "$out/$file"
-    if [ -z "$machine" ]; then
+    if [ -z "$elf" ]; then
       debugfile[$file]=$debug/$file.debug
     else
       # Where gdb, addr2line and debuginfod look for an ELF file's debug
       # file: under its build ID, as .build-id/xx/<the rest>.debug.
-      id=$("${tools}readelf" -n "$out/$file" |
+      id=$("$readelf" -n "$out/$file" |
            sed -nE 's/^ *Build ID: ([0-9a-f]+)$/\1/p')
       [ -n "$id" ] || { echo "$out/$file has no build ID" >&2; exit 1; }
       mkdir -p "$debug/.build-id/${id:0:2}"
@@ -73,7 +63,7 @@ for entry in "${platforms[@]}"; do
     fi
     "$objcopy" --only-keep-debug "$out/$file" "${debugfile[$file]}"
     "$objcopy" --strip-all "$out/$file"
-    if [ -z "$machine" ]; then
+    if [ -z "$elf" ]; then
       # The link names the debug file alone, so it is found beside the
       # binary or in a debugger's debug folder.
       (cd "$debug" && "$objcopy" --add-gnu-debuglink="$file.debug" \
@@ -83,19 +73,10 @@ for entry in "${platforms[@]}"; do
     chmod 0644 "${debugfile[$file]}"
     notices+=("$folder/$file=build/$preset/maps/${file%.*}.map")
   done
-  objects=()
-  while IFS= read -r object; do objects+=("$object"); done < <(
-    find "build/$preset/CMakeFiles/localeinfo_core.dir" \
-         "build/$preset/platform/CMakeFiles/localeinfo_platform.dir" \
-         -name '*.o' -o -name '*.obj' | sort)
-  if [ -z "$machine" ]; then
-    tests/dll_image_check "$tools" "$out/LocaleInfo.dll" \
-      --symbols "${debugfile[LocaleInfo.dll]}" "${objects[@]}"
-  else
-    tests/so_image_check "$tools" "$machine" "$out/LocaleInfo.so" \
-      --symbols "${debugfile[LocaleInfo.so]}" "${objects[@]}" &&
-      tests/elf_floor_check "$tools" "$out/localeinfo-inspect" >&2
-  fi || { echo "== $folder: the image check failed" >&2; exit 1; }
+  plugin=${files[0]} inspector=${files[1]}
+  bash "build/$preset/image-check" "$out/$plugin" "${debugfile[$plugin]}" \
+    "$out/$inspector" ||
+    { echo "== $folder: the image check failed" >&2; exit 1; }
 done
 
 cp docs/user/README.md "$stage/$name/README.md"
