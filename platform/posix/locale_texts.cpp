@@ -1,6 +1,7 @@
 // The locale texts of the POSIX layer: what each Win32 item is in glibc's
 // data, made once per locale into a read-only table in the codeset of the
-// locale's LC_CTYPE, and the queries served from that table.
+// locale's LC_CTYPE (converted by codeset.h, the date separator read by
+// date_separator.h), and the queries served from that table.
 #include <langinfo.h>
 #include <monetary.h>
 #include <string.h>
@@ -21,7 +22,9 @@ constexpr int kThousandSlot = 1;
 constexpr int kCurrencySlot = 2;
 constexpr int kDateSlot = 3;
 constexpr int kFirstTimeSlot = 4;  // kLocaleS1159
-constexpr int kMonth13Slot = kFirstTimeSlot + 40;
+constexpr int kMonth13Slot =
+    kFirstTimeSlot +
+    static_cast<int>(kLocaleSAbbrevMonthName12 - kLocaleS1159 + 1);
 constexpr int kAbbrevMonth13Slot = kMonth13Slot + 1;
 static_assert(kAbbrevMonth13Slot + 1 == TextTable::kSlots);
 
