@@ -122,7 +122,7 @@ HostBoolean LOCALEINFO_CALL IsMetric(HostObject) {
   platform::LCID locale = platform::GetUserDefaultLCID();
   if (locale == 0) locale = platform::GetSystemDefaultLCID();
   char measure[kMeasureCapacity] = {};
-  if (platform::GetLocaleInfoA(locale, kLocaleIMeasure, measure,
+  if (platform::GetLocaleInfoA(locale, platform::kLocaleIMeasure, measure,
                                kMeasureCapacity) <= 0) {
     return 0;
   }
@@ -146,15 +146,15 @@ HostString LOCALEINFO_CALL MonthNameAbbrev(HostObject, HostInteger month) {
 }
 
 HostString LOCALEINFO_CALL DateSeparator(HostObject) {
-  return LocaleTextQuery<kSeparatorCapacity>(kLocaleSDate);
+  return LocaleTextQuery<kSeparatorCapacity>(platform::kLocaleSDate);
 }
 
 HostString LOCALEINFO_CALL DecimalPoint(HostObject) {
-  return LocaleTextQuery<kSeparatorCapacity>(kLocaleSDecimal);
+  return LocaleTextQuery<kSeparatorCapacity>(platform::kLocaleSDecimal);
 }
 
 HostString LOCALEINFO_CALL ThousandsSeparator(HostObject) {
-  return LocaleTextQuery<kSeparatorCapacity>(kLocaleSThousand);
+  return LocaleTextQuery<kSeparatorCapacity>(platform::kLocaleSThousand);
 }
 
 // The symbol with a space on the side that faces the amount: placement code
@@ -168,14 +168,15 @@ HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
   // space; the symbol, one space and a terminator take capacity + 1 bytes.
   char result[kCurrencyCapacity + 1];
   char placement[kCurrencyCapacity];
-  const int length = CountedLength(
-      platform::GetLocaleInfoA(platform::kLocaleUserDefault, kLocaleSCurrency,
-                               result + 1, kCurrencyCapacity),
-      kCurrencyCapacity);
+  const int length =
+      CountedLength(platform::GetLocaleInfoA(platform::kLocaleUserDefault,
+                                             platform::kLocaleSCurrency,
+                                             result + 1, kCurrencyCapacity),
+                    kCurrencyCapacity);
   if (length < 0 ||
       CountedLength(platform::GetLocaleInfoA(platform::kLocaleUserDefault,
-                                             kLocaleICurrency, placement,
-                                             kCurrencyCapacity),
+                                             platform::kLocaleICurrency,
+                                             placement, kCurrencyCapacity),
                     kCurrencyCapacity) < 0) {
     return nullptr;
   }
@@ -191,10 +192,12 @@ HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
 #else
   char symbol[kCurrencyCapacity] = {};
   char placement[kCurrencyCapacity] = {};
-  if (platform::GetLocaleInfoA(platform::kLocaleUserDefault, kLocaleSCurrency,
-                               symbol, kCurrencyCapacity) <= 0 ||
-      platform::GetLocaleInfoA(platform::kLocaleUserDefault, kLocaleICurrency,
-                               placement, kCurrencyCapacity) <= 0) {
+  if (platform::GetLocaleInfoA(platform::kLocaleUserDefault,
+                               platform::kLocaleSCurrency, symbol,
+                               kCurrencyCapacity) <= 0 ||
+      platform::GetLocaleInfoA(platform::kLocaleUserDefault,
+                               platform::kLocaleICurrency, placement,
+                               kCurrencyCapacity) <= 0) {
     return nullptr;
   }
   const int length = BoundedLength(symbol, kCurrencyCapacity);

@@ -6,16 +6,13 @@
 
 #include <stdint.h>
 
+#include "platform/nls.h"
+
 namespace platform {
 
 using BOOL = int;
 using DWORD = uint32_t;
 using LONG = int32_t;
-using LCID = uint32_t;
-using LCTYPE = uint32_t;
-
-// The locale every text query names: the user's default.
-constexpr LCID kLocaleUserDefault = 0x400;
 
 struct SystemTime {
   uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
@@ -42,7 +39,7 @@ constexpr DWORD kTimeZoneIdInvalid = 0xFFFFFFFFu;  // the call failed
 // Writes the item's text for the locale into data, NUL-terminated, and
 // returns the bytes written, terminator included; 0 when the item is unknown
 // or the text and its terminator do not fit in capacity. An item with
-// LOCALE_RETURN_NUMBER set writes four raw bytes instead of text.
+// kLocaleReturnNumber set writes four raw bytes instead of text.
 int GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int capacity);
 
 LCID GetUserDefaultLCID();

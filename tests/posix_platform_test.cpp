@@ -25,13 +25,13 @@ namespace {
 using platform::DWORD;
 using platform::LCTYPE;
 using platform::TimeZoneInformation;
-using platform::posix::LocaleText;
-using platform::posix::LocaleTexts;
+using platform::posix::QueryTextTable;
+using platform::posix::TextTable;
 
 // A locale's table, as the layer makes it once for the user's locale.
-std::unique_ptr<LocaleTexts> TextsOf(locale_t locale) {
-  auto texts = std::make_unique<LocaleTexts>();
-  platform::posix::MakeLocaleTexts(locale, texts.get());
+std::unique_ptr<TextTable> TextsOf(locale_t locale) {
+  auto texts = std::make_unique<TextTable>();
+  platform::posix::MakeTextTable(locale, texts.get());
   return texts;
 }
 
@@ -41,10 +41,10 @@ constexpr char kUnwritten = '\x5A';
 
 // The layer's answer for an item, or "<failed>". The text and its NUL are
 // all that is written.
-std::string Item(const LocaleTexts& texts, LCTYPE item, int capacity = 200) {
+std::string Item(const TextTable& texts, LCTYPE item, int capacity = 200) {
   char buffer[256];
   memset(buffer, kUnwritten, sizeof buffer);
-  const int count = LocaleText(texts, item, buffer, capacity);
+  const int count = QueryTextTable(texts, item, buffer, capacity);
   const int untouched = count > 0 ? count : 0;
   EXPECT_EQ(std::string(buffer + untouched, sizeof buffer - untouched),
             std::string(sizeof buffer - untouched, kUnwritten))
@@ -106,7 +106,7 @@ TEST(PosixLocale, ItemsMatchTheCLibrary) {
     const locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
     ASSERT_NE(locale, nullptr);
     const auto table = TextsOf(locale);
-    const LocaleTexts& texts = *table;
+    const TextTable& texts = *table;
 
     // 2024-01-01 was a Monday: Win32 day items 1..7 are Monday..Sunday.
     for (int day = 0; day < 7; ++day) {
@@ -172,31 +172,31 @@ TEST(PosixLocale, FollowsTheResultRulesOfTheWin32Call) {
   const locale_t made = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
   ASSERT_NE(made, nullptr);
   const auto table = TextsOf(made);
-  const LocaleTexts& locale = *table;
+  const TextTable& locale = *table;
   freelocale(made);
   char buffer[16];
   // "Mittwoch" and its terminator need 9 bytes: 8 fails, never truncates.
   memset(buffer, 'x', sizeof buffer);
-  EXPECT_EQ(LocaleText(locale, 0x2C, buffer, 9), 9);
+  EXPECT_EQ(QueryTextTable(locale, 0x2C, buffer, 9), 9);
   EXPECT_STREQ(buffer, "Mittwoch");
   memset(buffer, 'x', sizeof buffer);
-  EXPECT_EQ(LocaleText(locale, 0x2C, buffer, 8), 0);
+  EXPECT_EQ(QueryTextTable(locale, 0x2C, buffer, 8), 0);
   EXPECT_EQ(buffer[0], 'x');
-  EXPECT_EQ(LocaleText(locale, 0x2C, buffer, 0), 0);
+  EXPECT_EQ(QueryTextTable(locale, 0x2C, buffer, 0), 0);
   // Items this layer does not serve fail.
   for (LCTYPE item : {0u, 0x01u, 0x27u, 0x50u, 0x100Du, 0x1010u, 0xFFFFFFFFu}) {
-    EXPECT_EQ(LocaleText(locale, item, buffer, sizeof buffer), 0) << item;
+    EXPECT_EQ(QueryTextTable(locale, item, buffer, sizeof buffer), 0) << item;
   }
   // Flags that change nothing here are ignored; a numeric item can answer
   // its value as four raw bytes; a text item cannot.
   EXPECT_EQ(Item(locale, 0x80000000u | 0x30), "Sonntag");
   EXPECT_EQ(Item(locale, 0x40000000u | 0x30), "Sonntag");
   DWORD value = 99;
-  EXPECT_EQ(LocaleText(locale, 0x20000000u | 0x1B,
-                       reinterpret_cast<char*>(&value), 4),
+  EXPECT_EQ(QueryTextTable(locale, 0x20000000u | 0x1B,
+                           reinterpret_cast<char*>(&value), 4),
             4);
   EXPECT_EQ(value, 3u);
-  EXPECT_EQ(LocaleText(locale, 0x20000000u | 0x1B, buffer, 3), 0);
+  EXPECT_EQ(QueryTextTable(locale, 0x20000000u | 0x1B, buffer, 3), 0);
   // A numeric item's digit and NUL need 2 bytes, its number 4: a smaller
   // buffer fails and is left as it was.
   for (LCTYPE item : {0x0Du, 0x1Bu}) {
@@ -205,110 +205,13 @@ TEST(PosixLocale, FollowsTheResultRulesOfTheWin32Call) {
     EXPECT_EQ(Item(locale, item, 1), "<failed>");
     EXPECT_EQ(Item(locale, 0x20000000u | item, 3), "<failed>");
   }
-  EXPECT_EQ(LocaleText(locale, 0x20000000u | 0x30, buffer, sizeof buffer), 0);
+  EXPECT_EQ(QueryTextTable(locale, 0x20000000u | 0x30, buffer, sizeof buffer),
+            0);
   // A locale that could not be made serves nothing.
   const auto empty = TextsOf(nullptr);
-  const LocaleTexts& none = *empty;
-  EXPECT_EQ(LocaleText(none, 0x30, buffer, sizeof buffer), 0);
-  EXPECT_EQ(LocaleText(none, 0x0D, buffer, sizeof buffer), 0);
-}
-
-// Formats from the installed locales, and the separator each gives.
-TEST(PosixLocale, DateSeparatorComesFromTheDateFields) {
-  struct Case {
-    const wchar_t* format;
-    const wchar_t* separator;
-  };
-  const Case cases[] = {
-      // One text parts the numeric fields.
-      {L"%d.%m.%Y", L"."},
-      {L"%m/%d/%y", L"/"},
-      {L"%Y-%m-%d", L"-"},
-      {L"%-d/%-m/%y", L"/"},
-      {L"%d. %m. %Y", L". "},
-      {L"%Y.%m.%d.", L"."},
-      {L"%e.%m.%Y", L"."},
-      {L"%d/%m/%Ey", L"/"},
-      {L"%Od-%Om-%Oy", L"-"},  // alternative digits (or_IN)
-      {L"%Oy/%Om/%Od", L"/"},
-      {L"%a\u060C %d-%m-%Y", L"-"},  // a weekday and an Arabic comma first
-      {L"%F", L"-"},
-      {L"%D", L"/"},
-      {L"%d%%%m%%%y", L"%"},
-      {L"%A, %B %d, %Y", L", "},  // a named field and a numeric one: not
-                                  // a numeric gap
-      // No one text: the first between date fields with no letter, digit
-      // or ideograph.
-      {L"%d/%m-%Y", L"/"},
-      {L"%d %b, %Y", L" "},
-      {L"%d. %b %Y", L". "},
-      {L"%d 1 %b %Y", L" "},     // a digit between fields is no separator
-      {L"%b %d%y.%m.%Y", L" "},  // only %C%y is one field: %d%y are parted
-                                 // by nothing, which is no one text
-      {L"%a %e.%b %Y", L"."},
-      {L"%OC%Oy %b %Od %A", L" "},  // %C%y is one year (my_MM)
-      {L"\u062F %Y \u062F %B %e", L" "},
-      // None: "/".
-      {L"%Y\u5E74%m\u6708%d\u65E5", L"/"},    // ja_JP
-      {L"%Y\uB144 %m\uC6D4 %d\uC77C", L"/"},  // ko_KR
-      {L"%a, %Y.eko %bren %da", L"/"},        // eu_ES
-      {L"%OC%Oy\u5E74%B%Od\u65E5", L"/"},     // lzh_TW
-      {L"\u0F54\u0F66\u0FB1\u0F72\u0F0B\u0F63\u0F7C%y\u0F5F\u0F63%m"
-       L"\u0F5A\u0F7A\u0F66%d",
-       L"/"},  // bo_CN: Tibetan letters between the fields
-      {L"%A %B", L"/"},
-      {L"%Y", L"/"},
-      {L"%d%m%Y", L"/"},
-      {L"", L"/"},
-      {L"%", L"/"},
-      {L"%H:%M", L"/"},  // times are not date fields
-      {L"%d%H:%m", L"/"},
-  };
-  const locale_t classes = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  ASSERT_NE(classes, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(c.format)));
-    wchar_t buffer[10] = {};
-    EXPECT_EQ(platform::posix::DateSeparatorOf(c.format, classes, buffer, 10),
-              static_cast<int>(wcslen(c.separator)) + 1);
-    EXPECT_EQ(std::wstring(buffer), c.separator);
-    // Without Unicode's classes every character beyond ASCII counts as a
-    // letter, which changes none of these.
-    wchar_t plain[10] = {};
-    platform::posix::DateSeparatorOf(c.format, nullptr, plain, 10);
-    EXPECT_EQ(std::wstring(plain), c.separator);
-  }
-  freelocale(classes);
-}
-
-TEST(PosixLocale, DateSeparatorThatDoesNotFitIsPassedOver) {
-  struct Case {
-    const wchar_t* format;
-    int capacity;
-    const wchar_t* separator;  // null: nothing fits
-  };
-  const Case cases[] = {
-      {L"%d:::%m", 4, L":::"},  // exactly the capacity with its NUL
-      {L"%d::::%m", 4, L"/"},
-      {L"%d:::%m:::%Y", 3, L"/"},  // the one text does not fit
-      {L"%d-%b::%Y", 2, L"-"},
-      {L"%d.%m", 1, nullptr},
-      {L"%d.%m", 0, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::wstring(c.format)) + " in " +
-                 std::to_string(c.capacity));
-    std::vector<wchar_t> buffer(c.capacity + 1, L'x');
-    const int count = platform::posix::DateSeparatorOf(
-        c.format, nullptr, buffer.data(), c.capacity);
-    if (!c.separator) {
-      EXPECT_EQ(count, 0);
-    } else {
-      EXPECT_EQ(count, static_cast<int>(wcslen(c.separator)) + 1);
-      EXPECT_EQ(std::wstring(buffer.data()), c.separator);
-    }
-    EXPECT_EQ(buffer[c.capacity], L'x');  // nothing written past it
-  }
+  const TextTable& none = *empty;
+  EXPECT_EQ(QueryTextTable(none, 0x30, buffer, sizeof buffer), 0);
+  EXPECT_EQ(QueryTextTable(none, 0x0D, buffer, sizeof buffer), 0);
 }
 
 // Every locale `locale -a` lists.

@@ -2,9 +2,9 @@
 // the same item numbers, the same result rules (a text that does not fit
 // fails, and is never truncated; counts include the terminator).
 //
-// Locale identifiers: GetUserDefaultLCID answers LOCALE_USER_DEFAULT (0x400),
-// standing for the locale the environment selects, and GetSystemDefaultLCID
-// answers LOCALE_SYSTEM_DEFAULT (0x800), standing for the POSIX "C" locale,
+// Locale identifiers: GetUserDefaultLCID answers kLocaleUserDefault, standing
+// for the locale the environment selects, and GetSystemDefaultLCID answers
+// kLocaleSystemDefault, standing for the POSIX "C" locale,
 // what a program gets with no locale in its environment. GetLocaleInfoA
 // serves those two identifiers and fails for any other. Both locales are
 // read once, at the first locale query, and kept, as a POSIX program keeps
@@ -24,9 +24,6 @@ namespace platform {
 namespace posix {
 namespace {
 
-constexpr LCID kUserLocaleId = 0x400;    // LOCALE_USER_DEFAULT
-constexpr LCID kSystemLocaleId = 0x800;  // LOCALE_SYSTEM_DEFAULT
-
 // The texts of the two locales GetLocaleInfoA serves: made on first use
 // (never at load), once, whichever thread comes first, and kept for the
 // life of the process. The locales themselves are not kept.
@@ -34,15 +31,15 @@ constexpr LCID kSystemLocaleId = 0x800;  // LOCALE_SYSTEM_DEFAULT
 // pays for that.
 pthread_once_t gTextsMade = PTHREAD_ONCE_INIT;
 std::atomic<bool> gTextsReady{false};
-LocaleTexts gUserTexts;
-LocaleTexts gSystemTexts;
+TextTable gUserTexts;
+TextTable gSystemTexts;
 
 void MakeTexts() {
   const locale_t user = NewEnvironmentLocale();
-  MakeLocaleTexts(user, &gUserTexts);
+  MakeTextTable(user, &gUserTexts);
   if (user) freelocale(user);
   const locale_t system = newlocale(LC_ALL_MASK, "C", nullptr);
-  MakeLocaleTexts(system, &gSystemTexts);
+  MakeTextTable(system, &gSystemTexts);
   if (system) freelocale(system);
   gTextsReady.store(true, std::memory_order_release);
 }
@@ -99,20 +96,20 @@ locale_t NewEnvironmentLocale() {
 // for a text method is most of what it costs.
 __attribute__((flatten)) int GetLocaleInfoA(LCID locale, LCTYPE item,
                                             char* data, int capacity) {
-  if (locale != posix::kUserLocaleId && locale != posix::kSystemLocaleId) {
+  if (locale != kLocaleUserDefault && locale != kLocaleSystemDefault) {
     return 0;
   }
   if (!posix::gTextsReady.load(std::memory_order_acquire)) {
     pthread_once(&posix::gTextsMade, posix::MakeTexts);
   }
-  return posix::LocaleText(
-      locale == posix::kUserLocaleId ? posix::gUserTexts : posix::gSystemTexts,
+  return posix::QueryTextTable(
+      locale == kLocaleUserDefault ? posix::gUserTexts : posix::gSystemTexts,
       item, data, capacity);
 }
 
-LCID GetUserDefaultLCID() { return posix::kUserLocaleId; }
+LCID GetUserDefaultLCID() { return kLocaleUserDefault; }
 
-LCID GetSystemDefaultLCID() { return posix::kSystemLocaleId; }
+LCID GetSystemDefaultLCID() { return kLocaleSystemDefault; }
 
 DWORD GetTimeZoneInformation(TimeZoneInformation* info) {
   return posix::ZoneAt(time(nullptr), info);

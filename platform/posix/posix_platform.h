@@ -21,9 +21,9 @@ locale_t NewEnvironmentLocale();
 
 // Every text GetLocaleInfoA serves for one locale, in the codeset of that
 // locale's LC_CTYPE whatever codeset each category's own data is in, and
-// the two numeric items. Made once (MakeLocaleTexts) and read-only after,
+// the two numeric items. Made once (MakeTextTable) and read-only after,
 // so a query is a copy and any thread may read at any time.
-struct LocaleTexts {
+struct TextTable {
   static constexpr int kSlots = 46;  // one per text item served
   static constexpr int kPoolBytes = 8192;
   static constexpr uint16_t kAbsent = 0xFFFF;  // not served: the query fails
@@ -33,8 +33,8 @@ struct LocaleTexts {
   };
   bool served;  // false: the locale could not be made, and nothing is
   Slot slots[kSlots];
-  DWORD measure;   // LOCALE_IMEASURE: 0 metric, 1 U.S.
-  DWORD currency;  // LOCALE_ICURRENCY: 0 to 3
+  DWORD measure;   // kLocaleIMeasure: 0 metric, 1 U.S.
+  DWORD currency;  // kLocaleICurrency: 0 to 3
   char pool[kPoolBytes];
 };
 
@@ -42,24 +42,15 @@ struct LocaleTexts {
 // nothing). Converting between
 // codesets allocates inside the C library, so this runs once per locale,
 // never per query.
-void MakeLocaleTexts(locale_t locale, LocaleTexts* texts);
+void MakeTextTable(locale_t locale, TextTable* texts);
 
 // GetLocaleInfoA's contract over one locale's texts: the text and its NUL
 // when they fit in capacity, else 0; 0 for an item this layer does not
-// serve. LOCALE_RETURN_NUMBER on a numeric item writes its four-byte value.
-int LocaleText(const LocaleTexts& texts, LCTYPE item, char* data, int capacity);
+// serve. kLocaleReturnNumber on a numeric item writes its four-byte value.
+int QueryTextTable(const TextTable& texts, LCTYPE item, char* data,
+                   int capacity);
 
-// The date separator of a strftime date format, from its day, month and
-// year fields: the one text that parts its numeric fields where there is
-// one; else the first text between two date fields that has no letter,
-// digit or ideograph (`classes` tells those apart; null: every character
-// beyond ASCII counts as one); else "/". Never empty. Writes it,
-// NUL-terminated, and returns the count with the terminator, or 0 when even
-// "/" does not fit; a candidate text that does not fit is passed over.
-int DateSeparatorOf(const wchar_t* format, locale_t classes, wchar_t* data,
-                    int capacity);
-
-// LOCALE_ICURRENCY from where, and how far apart, the C library's own
+// kLocaleICurrency from where, and how far apart, the C library's own
 // strfmon puts the symbol and a positive amount in `locale`: 0 before it,
 // 1 after it, 2 before it with a space, 3 after it with a space.
 DWORD CurrencyCodeOf(locale_t locale);

@@ -185,7 +185,8 @@ const char* ChosenLocale(const char* category) {
   return nullptr;
 }
 
-constexpr uint32_t kItemFlags = 0x80000000u | 0x40000000u;  // change no text
+constexpr uint32_t kItemFlags = platform::kLocaleNoUserOverride |
+                                platform::kLocaleUseCpAcp;  // change no text
 constexpr int kNoItem = -1;
 
 // The C library's item behind a Win32 locale item, and the item naming
@@ -199,23 +200,36 @@ struct Source {
 Source SourceOf(uint32_t item) {
   item &= ~kItemFlags;
   const nl_item time = _NL_TIME_CODESET;
-  if (item == 0x28) return {AM_STR, time};
-  if (item == 0x29) return {PM_STR, time};
-  if (item >= 0x2A && item <= 0x30) {
-    return {static_cast<int>(DAY_1 + (item - 0x2A + 1) % 7), time};
+  if (item == platform::kLocaleS1159) return {AM_STR, time};
+  if (item == platform::kLocaleS2359) return {PM_STR, time};
+  if (item >= platform::kLocaleSDayName1 &&
+      item <= platform::kLocaleSDayName7) {
+    return {
+        static_cast<int>(DAY_1 + (item - platform::kLocaleSDayName1 + 1) % 7),
+        time};
   }
-  if (item >= 0x31 && item <= 0x37) {
-    return {static_cast<int>(ABDAY_1 + (item - 0x31 + 1) % 7), time};
+  if (item >= platform::kLocaleSAbbrevDayName1 &&
+      item <= platform::kLocaleSAbbrevDayName7) {
+    return {static_cast<int>(ABDAY_1 +
+                             (item - platform::kLocaleSAbbrevDayName1 + 1) % 7),
+            time};
   }
-  if (item >= 0x38 && item <= 0x43) {
-    return {static_cast<int>(ALTMON_1 + (item - 0x38)), time};
+  if (item >= platform::kLocaleSMonthName1 &&
+      item <= platform::kLocaleSMonthName12) {
+    return {static_cast<int>(ALTMON_1 + (item - platform::kLocaleSMonthName1)),
+            time};
   }
-  if (item >= 0x44 && item <= 0x4F) {
-    return {static_cast<int>(_NL_ABALTMON_1 + (item - 0x44)), time};
+  if (item >= platform::kLocaleSAbbrevMonthName1 &&
+      item <= platform::kLocaleSAbbrevMonthName12) {
+    return {static_cast<int>(_NL_ABALTMON_1 +
+                             (item - platform::kLocaleSAbbrevMonthName1)),
+            time};
   }
-  if (item == 0x0E) return {RADIXCHAR, _NL_NUMERIC_CODESET};
-  if (item == 0x0F) return {THOUSEP, _NL_NUMERIC_CODESET};
-  if (item == 0x14) return {CURRENCY_SYMBOL, _NL_MONETARY_CODESET};
+  if (item == platform::kLocaleSDecimal)
+    return {RADIXCHAR, _NL_NUMERIC_CODESET};
+  if (item == platform::kLocaleSThousand) return {THOUSEP, _NL_NUMERIC_CODESET};
+  if (item == platform::kLocaleSCurrency)
+    return {CURRENCY_SYMBOL, _NL_MONETARY_CODESET};
   return {kNoItem, 0};
 }
 
@@ -415,19 +429,23 @@ class Truth {
     std::string text;
     const uint32_t plain = item & ~kItemFlags;
     const Source source = SourceOf(item);
-    if (plain == 0x1D) {
+    if (plain == platform::kLocaleSDate) {
       text = Encoded(DateSeparator(), Codeset());
-    } else if (plain == 0x100E || plain == 0x100F) {
+    } else if (plain == platform::kLocaleSMonthName13 ||
+               plain == platform::kLocaleSAbbrevMonthName13) {
       text = "";
     } else if (source.item != kNoItem) {
       const char* raw =
           nl_langinfo_l(static_cast<nl_item>(source.item), locale_);
       // Before glibc 2.27 there are no standalone month names: "" for an
       // item the C library does not know, and MON or ABMON the only form.
-      if (!raw[0] && plain >= 0x38 && plain <= 0x4F) {
+      if (!raw[0] && plain >= platform::kLocaleSMonthName1 &&
+          plain <= platform::kLocaleSAbbrevMonthName12) {
         raw = nl_langinfo_l(
-            static_cast<nl_item>(plain < 0x44 ? MON_1 + (plain - 0x38)
-                                              : ABMON_1 + (plain - 0x44)),
+            static_cast<nl_item>(
+                plain < platform::kLocaleSAbbrevMonthName1
+                    ? MON_1 + (plain - platform::kLocaleSMonthName1)
+                    : ABMON_1 + (plain - platform::kLocaleSAbbrevMonthName1)),
             locale_);
       }
       text = InCtype(raw, source.codeset);
@@ -441,7 +459,7 @@ class Truth {
   // The symbol, with a space on the side facing the amount where the C
   // library's strfmon puts one between them in a positive amount.
   Text Currency() const {
-    const Text symbol = Item(0x14, kShort);
+    const Text symbol = Item(platform::kLocaleSCurrency, kShort);
     if (!symbol) return std::nullopt;
     const std::string raw = nl_langinfo_l(CURRENCY_SYMBOL, locale_);
     char formatted[128] = {};

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/nls.h"
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -48,7 +49,7 @@ inline bool UserName(char* buffer, Size* size) {
 }
 #endif
 
-constexpr uint32_t kUserDefault = 0x400;
+constexpr uint32_t kUserDefault = platform::kLocaleUserDefault;
 
 // One locale item's text, or nullopt when the query fails.
 inline std::optional<std::string> Text(uint32_t locale, uint32_t item,

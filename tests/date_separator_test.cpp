@@ -1,0 +1,112 @@
+// The date separator read from a strftime date format, over the formats
+// the installed locales have and the edges of its capacity.
+#include "platform/posix/date_separator.h"
+
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <wchar.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Formats from the installed locales, and the separator each gives.
+TEST(DateSeparator, ComesFromTheDateFields) {
+  struct Case {
+    const wchar_t* format;
+    const wchar_t* separator;
+  };
+  const Case cases[] = {
+      // One text parts the numeric fields.
+      {L"%d.%m.%Y", L"."},
+      {L"%m/%d/%y", L"/"},
+      {L"%Y-%m-%d", L"-"},
+      {L"%-d/%-m/%y", L"/"},
+      {L"%d. %m. %Y", L". "},
+      {L"%Y.%m.%d.", L"."},
+      {L"%e.%m.%Y", L"."},
+      {L"%d/%m/%Ey", L"/"},
+      {L"%Od-%Om-%Oy", L"-"},  // alternative digits (or_IN)
+      {L"%Oy/%Om/%Od", L"/"},
+      {L"%a\u060C %d-%m-%Y", L"-"},  // a weekday and an Arabic comma first
+      {L"%F", L"-"},
+      {L"%D", L"/"},
+      {L"%d%%%m%%%y", L"%"},
+      {L"%A, %B %d, %Y", L", "},  // a named field and a numeric one: not
+                                  // a numeric gap
+      // No one text: the first between date fields with no letter, digit
+      // or ideograph.
+      {L"%d/%m-%Y", L"/"},
+      {L"%d %b, %Y", L" "},
+      {L"%d. %b %Y", L". "},
+      {L"%d 1 %b %Y", L" "},     // a digit between fields is no separator
+      {L"%b %d%y.%m.%Y", L" "},  // only %C%y is one field: %d%y are parted
+                                 // by nothing, which is no one text
+      {L"%a %e.%b %Y", L"."},
+      {L"%OC%Oy %b %Od %A", L" "},  // %C%y is one year (my_MM)
+      {L"\u062F %Y \u062F %B %e", L" "},
+      // None: "/".
+      {L"%Y\u5E74%m\u6708%d\u65E5", L"/"},    // ja_JP
+      {L"%Y\uB144 %m\uC6D4 %d\uC77C", L"/"},  // ko_KR
+      {L"%a, %Y.eko %bren %da", L"/"},        // eu_ES
+      {L"%OC%Oy\u5E74%B%Od\u65E5", L"/"},     // lzh_TW
+      {L"\u0F54\u0F66\u0FB1\u0F72\u0F0B\u0F63\u0F7C%y\u0F5F\u0F63%m"
+       L"\u0F5A\u0F7A\u0F66%d",
+       L"/"},  // bo_CN: Tibetan letters between the fields
+      {L"%A %B", L"/"},
+      {L"%Y", L"/"},
+      {L"%d%m%Y", L"/"},
+      {L"", L"/"},
+      {L"%", L"/"},
+      {L"%H:%M", L"/"},  // times are not date fields
+      {L"%d%H:%m", L"/"},
+  };
+  const locale_t classes = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  ASSERT_NE(classes, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.format)));
+    wchar_t buffer[10] = {};
+    EXPECT_EQ(platform::posix::DateSeparatorOf(c.format, classes, buffer, 10),
+              static_cast<int>(wcslen(c.separator)) + 1);
+    EXPECT_EQ(std::wstring(buffer), c.separator);
+    // Without Unicode's classes every character beyond ASCII counts as a
+    // letter, which changes none of these.
+    wchar_t plain[10] = {};
+    platform::posix::DateSeparatorOf(c.format, nullptr, plain, 10);
+    EXPECT_EQ(std::wstring(plain), c.separator);
+  }
+  freelocale(classes);
+}
+
+TEST(DateSeparator, ThatDoesNotFitIsPassedOver) {
+  struct Case {
+    const wchar_t* format;
+    int capacity;
+    const wchar_t* separator;  // null: nothing fits
+  };
+  const Case cases[] = {
+      {L"%d:::%m", 4, L":::"},  // exactly the capacity with its NUL
+      {L"%d::::%m", 4, L"/"},
+      {L"%d:::%m:::%Y", 3, L"/"},  // the one text does not fit
+      {L"%d-%b::%Y", 2, L"-"},
+      {L"%d.%m", 1, nullptr},
+      {L"%d.%m", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.format)) + " in " +
+                 std::to_string(c.capacity));
+    std::vector<wchar_t> buffer(c.capacity + 1, L'x');
+    const int count = platform::posix::DateSeparatorOf(
+        c.format, nullptr, buffer.data(), c.capacity);
+    if (!c.separator) {
+      EXPECT_EQ(count, 0);
+    } else {
+      EXPECT_EQ(count, static_cast<int>(wcslen(c.separator)) + 1);
+      EXPECT_EQ(std::wstring(buffer.data()), c.separator);
+    }
+    EXPECT_EQ(buffer[c.capacity], L'x');  // nothing written past it
+  }
+}
+
+}  // namespace
