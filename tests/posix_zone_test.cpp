@@ -123,9 +123,9 @@ class KeptAgainstFresh {
       ASSERT_TRUE(localtime_r(&t, &local));
       if (kept == fresh_[t] && DeltaOf(kept) == local.tm_gmtoff) continue;
       if (++faults_ <= 10) {
-        ADD_FAILURE() << zone_ << " at " << t << ", after " << previous_
-                      << ": " << kept << ", fresh " << fresh_[t]
-                      << ", tm_gmtoff " << local.tm_gmtoff;
+        ADD_FAILURE() << zone_ << " at " << t << ", after " << previous_ << ": "
+                      << kept << ", fresh " << fresh_[t] << ", tm_gmtoff "
+                      << local.tm_gmtoff;
       }
       previous_ = t;
     }
@@ -188,8 +188,7 @@ class ZicZones : public testing::Test {
     ASSERT_NE(file, nullptr);
     fputs(kSource, file);
     fclose(file);
-    const std::string command =
-        "zic -d " + directory_ + " " + source + " 2>&1";
+    const std::string command = "zic -d " + directory_ + " " + source + " 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << command;
   }
   static void TearDownTestSuite() {
@@ -255,9 +254,9 @@ Zone Test/LongNegative 1:00 - XST 2030 Mar 1 0:00u
 )";
 
 TEST_F(ZicZones, KeptAnswersEqualFreshOnes) {
-  for (const char* name : {"Test/ThreeDay", "Test/OneDay", "Test/Gap",
-                           "Test/Edges", "Test/Negative",
-                           "Test/LongNegative"}) {
+  for (const char* name :
+       {"Test/ThreeDay", "Test/OneDay", "Test/Gap", "Test/Edges",
+        "Test/Negative", "Test/LongNegative"}) {
     SCOPED_TRACE(name);
     tz_.Set(Path(name));
     KeptAgainstFresh check(&tz_, Path(name), InstantsAround());
@@ -322,8 +321,8 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
     SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
     // Fresh, then kept from a day and from a second either side.
     EXPECT_EQ(FreshAt(&tz_, Path(c.zone), c.instant), c.expected);
-    for (const time_t near : {c.instant - kDay, c.instant + kDay,
-                              c.instant - 1, c.instant + 1}) {
+    for (const time_t near :
+         {c.instant - kDay, c.instant + kDay, c.instant - 1, c.instant + 1}) {
       At(near);
       EXPECT_EQ(At(c.instant), c.expected) << "after " << near;
     }

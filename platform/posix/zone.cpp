@@ -247,13 +247,12 @@ void View::Decide(Answer* answer) const {
   bool daylight;
   if (now_.isdst) {
     daylight = !Negative(offset);
-    const int next = NearestEitherSide([&](int i) {
-      return !At(i).isdst && At(i).offset != offset;
-    });
+    const int next = NearestEitherSide(
+        [&](int i) { return !At(i).isdst && At(i).offset != offset; });
     if (next >= 0) {
       other = At(next).offset;
     } else if (daylight) {
-      other = offset - 60 * 60;  // no standard time seen: the usual hour
+      other = offset - 60L * 60;  // no standard time seen: the usual hour
     }
   } else {
     // A negative stretch at a lower offset beginning within the year
@@ -273,8 +272,7 @@ void View::Decide(Answer* answer) const {
       other = At(below).offset;
     } else {
       const int next = NearestEitherSide([&](int i) {
-        return At(i).isdst && At(i).offset != offset &&
-               !Negative(At(i).offset);
+        return At(i).isdst && At(i).offset != offset && !Negative(At(i).offset);
       });
       if (next >= 0) other = At(next).offset;
     }
@@ -284,8 +282,7 @@ void View::Decide(Answer* answer) const {
     answer->bias = static_cast<LONG>(-other / 60);
     answer->daylightBias = static_cast<LONG>(-(offset - other) / 60);
   } else {
-    answer->state =
-        other != offset ? kTimeZoneIdStandard : kTimeZoneIdUnknown;
+    answer->state = other != offset ? kTimeZoneIdStandard : kTimeZoneIdUnknown;
     answer->bias = static_cast<LONG>(-offset / 60);
     answer->daylightBias = static_cast<LONG>(-(other - offset) / 60);
   }
@@ -432,8 +429,8 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
   // answer holds while the instant shows the offset and flag it was made
   // for: a stretch between two probes, however short, is never answered
   // from around it.
-  if (!keyed || !ReadKept(key, instant, &answer) ||
-      !LocalAt(instant, &now) || now != answer.local) {
+  if (!keyed || !ReadKept(key, instant, &answer) || !LocalAt(instant, &now) ||
+      now != answer.local) {
     tzset();  // a changed TZ, or zone file, shows now
     time_t from, until;
     if (!LocalAt(instant, &now) ||
