@@ -251,12 +251,40 @@ Zone Test/Negative 1:00 - XST 2030 Mar 1 0:00u
 Zone Test/LongNegative 1:00 - XST 2030 Mar 1 0:00u
 	1:00 -1:00 XWT 2032 May 10 0:00u
 	1:00 - XST
+# A summer of one day around 2030-04-11 00:00 UTC, a multiple of the week
+# since the epoch, where a probe sees it; then one two hours ahead.
+Zone Test/TwoSummers 0:00 - XST 2030 Apr 10 12:00u
+	0:00 1:00 XDT 2030 Apr 11 12:00u
+	0:00 - XST 2030 May 1 0:00u
+	0:00 2:00 XDT 2030 May 6 0:00u
+	0:00 - XST
+# A summer of ten days, long enough for probes a week apart.
+Zone Test/TenDay 0:00 - XST 2030 Apr 7 0:00u
+	0:00 1:00 XDT 2030 Apr 17 0:00u
+	0:00 - XST
+# Down from +03 to a standard +01 with a summer at +02, which is lower than
+# the +03 before it but no negative daylight time.
+Zone Test/Down 3:00 - XST 2030 Jan 1 0:00u
+	1:00 - XST 2030 Apr 1 0:00u
+	1:00 1:00 XDT 2030 Oct 1 0:00u
+	1:00 - XST
+# The zone's last change: a summer of one day, two hours ahead, between two
+# probes.
+Zone Test/LastSummer 0:00 - XST 2030 Apr 13 0:00u
+	0:00 2:00 XDT 2030 Apr 14 0:00u
+	0:00 - XST
+# Flagged at +00 from 2028 on but for one day at +01, between two probes.
+Zone Test/Flagged 0:00 - XST 2028 Jan 1 0:00u
+	-1:00 1:00 XDT 2030 Apr 13 0:00u
+	1:00 - XST 2030 Apr 14 0:00u
+	-1:00 1:00 XDT
 )";
 
 TEST_F(ZicZones, KeptAnswersEqualFreshOnes) {
   for (const char* name :
        {"Test/ThreeDay", "Test/OneDay", "Test/Gap", "Test/Edges",
-        "Test/Negative", "Test/LongNegative"}) {
+        "Test/Negative", "Test/LongNegative", "Test/TwoSummers", "Test/TenDay",
+        "Test/Down", "Test/LastSummer", "Test/Flagged"}) {
     SCOPED_TRACE(name);
     tz_.Set(Path(name));
     KeptAgainstFresh check(&tz_, Path(name), InstantsAround());
@@ -267,7 +295,8 @@ TEST_F(ZicZones, KeptAnswersEqualFreshOnes) {
 // The flag is the database's own in zones without negative daylight time,
 // also within stretches the probes step over.
 TEST_F(ZicZones, FlagAndOffsetAreTheCLibrarysInShortStretches) {
-  for (const char* name : {"Test/ThreeDay", "Test/OneDay", "Test/Gap"}) {
+  for (const char* name : {"Test/ThreeDay", "Test/OneDay", "Test/Gap",
+                           "Test/TwoSummers", "Test/LastSummer"}) {
     SCOPED_TRACE(name);
     tz_.Set(Path(name));
     const std::vector<time_t> instants = InstantsAround();
@@ -316,6 +345,17 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       {"Test/LongNegative", start + kYear, {2, 60, 0, -60}},
       {"Test/LongNegative", longEnd - kYear - 1, {2, 60, 0, -60}},
       {"Test/LongNegative", longEnd - kYear, {1, 0, 0, -60}},
+      // The summer of ten days is daylight time within the year.
+      {"Test/TenDay", Utc(2030, 3, 1), {1, 0, 0, -60}},
+      // +03 before a summer at +02 is standard time, with the summer's
+      // difference to it; the summer's standard offset is the +01 after.
+      {"Test/Down", Utc(2029, 12, 15), {1, -180, 0, 60}},
+      {"Test/Down", Utc(2030, 7, 1), {2, -60, 0, -60}},
+      // Within a stretch only the instant shows, the stretch around it
+      // counts as before it: the +00 for the summer, and for the day at +01
+      // the flagged +00, which is negative daylight time below it.
+      {"Test/LastSummer", Utc(2030, 4, 13, 12), {2, 0, 0, -120}},
+      {"Test/Flagged", Utc(2030, 4, 13, 12), {0, -60, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
@@ -348,6 +388,11 @@ TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
     for (time_t t = Utc(2019, 1, 1); t < Utc(2025, 1, 1); t += 10 * kDay) {
       instants.push_back(t);
     }
+    // Also before 1970, where instants are negative.
+    for (time_t t = Utc(1966, 1, 1); t < Utc(1969, 1, 1); t += 10 * kDay) {
+      instants.push_back(t);
+    }
+    std::sort(instants.begin(), instants.end());
     KeptAgainstFresh check(&tz, name, instants);
     check.AllWalks();
   }
