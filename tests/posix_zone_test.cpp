@@ -137,8 +137,9 @@ class KeptAgainstFresh {
     std::vector<time_t> jumps;
     for (size_t i = 0; i < instants_.size(); i += 3) {
       const time_t t = instants_[i];
-      for (const time_t step : {-32 * kDay, -31 * kDay, -3 * kDay, -3600L,
-                                3 * kDay, 31 * kDay, 32 * kDay}) {
+      for (const time_t step :
+           {-39 * kDay, -32 * kDay, -31 * kDay, -3 * kDay, -3600L, 3 * kDay,
+            31 * kDay, 32 * kDay, 39 * kDay}) {
         jumps.push_back(t);
         jumps.push_back(t + step);
       }
@@ -197,7 +198,8 @@ class ZicZones : public testing::Test {
   static std::string Path(const char* name) { return directory_ + "/" + name; }
 
   // Every change from 2029 to 2033, a second either side of it and of a
-  // year either side of it, and every twelve hours over 2029 to 2031.
+  // year either side of it, and every twelve hours from December 2028 to
+  // August 2031.
   static std::vector<time_t> InstantsAround() {
     std::set<time_t> instants;
     for (const time_t change : ChangesOf(Utc(2029, 1, 1), Utc(2033, 1, 1))) {
@@ -205,7 +207,7 @@ class ZicZones : public testing::Test {
         instants.insert({edge - 1, edge});
       }
     }
-    for (time_t t = Utc(2029, 6, 1); t < Utc(2031, 9, 1); t += 12 * 3600) {
+    for (time_t t = Utc(2028, 12, 1); t < Utc(2031, 9, 1); t += 12 * 3600) {
       instants.insert(t);
     }
     return {instants.begin(), instants.end()};
@@ -272,6 +274,10 @@ Zone Test/Down 3:00 - XST 2030 Jan 1 0:00u
 # probes.
 Zone Test/LastSummer 0:00 - XST 2030 Apr 13 0:00u
 	0:00 2:00 XDT 2030 Apr 14 0:00u
+	0:00 - XST
+# One summer before 1970, ending three days after a multiple of the week.
+Zone Test/Old 0:00 - XST 1966 Apr 1 0:00u
+	0:00 1:00 XDT 1966 Oct 2 0:00u
 	0:00 - XST
 # Flagged at +00 from 2028 on but for one day at +01, between two probes.
 Zone Test/Flagged 0:00 - XST 2028 Jan 1 0:00u
@@ -367,6 +373,16 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       EXPECT_EQ(At(c.instant), c.expected) << "after " << near;
     }
   }
+}
+
+// Before 1970 too, an answer kept from a month later holds only as far as
+// its year reaches: the summer that ended on 1966-10-02 lies within the
+// year of 1967-09-30, not of a month later.
+TEST_F(ZicZones, KeptAnswersBefore1970) {
+  const time_t instant = Utc(1966, 10, 2) + kYear - 2 * kDay;
+  EXPECT_EQ(FreshAt(&tz_, Path("Test/Old"), instant + 31 * kDay - 1),
+            (Zone{0, 0, 0, 0}));
+  EXPECT_EQ(At(instant), (Zone{1, 0, 0, -60}));
 }
 
 // A host clock that goes back: answers kept from later instants, in zones
