@@ -138,8 +138,8 @@ class KeptAgainstFresh {
     for (size_t i = 0; i < instants_.size(); i += 3) {
       const time_t t = instants_[i];
       for (const time_t step :
-           {-39 * kDay, -32 * kDay, -31 * kDay, -3 * kDay, -3600L, 3 * kDay,
-            31 * kDay, 32 * kDay, 39 * kDay}) {
+           {-38 * kDay, -32 * kDay, -31 * kDay, -3 * kDay, -3600L, 3 * kDay,
+            31 * kDay, 32 * kDay, 38 * kDay}) {
         jumps.push_back(t);
         jumps.push_back(t + step);
       }
