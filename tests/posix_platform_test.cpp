@@ -711,6 +711,11 @@ TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
   EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
   EXPECT_EQ(zone.Bias, 420);
   EXPECT_EQ(zone.DaylightBias, 0);
+  // And of the same length: Denver's summer has Phoenix's Bias.
+  environment.Set("TZ", "America/Denver");
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
+  environment.Set("TZ", "America/Phoenix");
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
 }
 
 // Around a transition, answers kept from one side are not given on the

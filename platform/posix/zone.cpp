@@ -332,16 +332,17 @@ bool Make(time_t instant, const Local& now, Answer* answer, time_t* from,
 constexpr size_t kKeyWords = 16;  // TZ values up to 127 bytes are kept
 struct Key {
   uint64_t words[kKeyWords];
+  size_t used;  // the words that hold it; the others are not compared
 };
 
 bool KeyNow(Key* key) {
-  *key = Key{};
   // Read as the C library's own tzset reads it; a host that changes its
   // environment while other threads run races with that as much as this.
   const char* tz = getenv("TZ");  // NOLINT(concurrency-mt-unsafe)
   if (!tz) {
     struct stat file;
     if (stat("/etc/localtime", &file) != 0) return false;
+    key->used = 5;
     key->words[0] = 1;  // no TZ string starts with the byte 1 and a NUL
     key->words[1] = static_cast<uint64_t>(file.st_dev);
     key->words[2] = static_cast<uint64_t>(file.st_ino);
@@ -351,6 +352,9 @@ bool KeyNow(Key* key) {
   }
   const size_t length = strlen(tz);
   if (length + 1 > sizeof key->words) return false;  // answered unkept
+  // The bytes and their NUL, the rest of the last word zero.
+  key->used = length / sizeof key->words[0] + 1;
+  key->words[key->used - 1] = 0;
   memcpy(key->words, tz, length);
   return true;
 }
@@ -363,6 +367,7 @@ bool KeyNow(Key* key) {
 // Sequence 0: nothing kept yet.
 struct Kept {
   std::atomic<uint32_t> sequence;
+  std::atomic<uint64_t> used;
   std::atomic<uint64_t> key[kKeyWords];
   std::atomic<int64_t> from, until;
   std::atomic<uint32_t> state;
@@ -378,9 +383,9 @@ Kept gKept;
 bool ReadKept(const Key& key, time_t instant, Answer* answer) {
   const uint32_t before = gKept.sequence.load(std::memory_order_acquire);
   if (before == 0 || (before & 1) != 0) return false;
-  bool same = true;
-  for (size_t i = 0; i < kKeyWords; ++i) {
-    same &= gKept.key[i].load(std::memory_order_acquire) == key.words[i];
+  bool same = gKept.used.load(std::memory_order_acquire) == key.used;
+  for (size_t i = 0; same && i < key.used; ++i) {
+    same = gKept.key[i].load(std::memory_order_acquire) == key.words[i];
   }
   const int64_t from = gKept.from.load(std::memory_order_acquire);
   const int64_t until = gKept.until.load(std::memory_order_acquire);
@@ -402,7 +407,8 @@ void Keep(const Key& key, time_t from, time_t until, const Answer& answer) {
                                               std::memory_order_acq_rel)) {
     return;
   }
-  for (size_t i = 0; i < kKeyWords; ++i) {
+  gKept.used.store(key.used, std::memory_order_release);
+  for (size_t i = 0; i < key.used; ++i) {
     gKept.key[i].store(key.words[i], std::memory_order_release);
   }
   gKept.from.store(from, std::memory_order_release);
