@@ -190,8 +190,9 @@ class View {
   // unflagged stretch within the year at another offset is higher, and
   // there is one.
   bool Negative(long offset) const;
-  // The nearest run within the year after the instant's (by start), else
-  // the nearest before it, for which `wanted` holds; -1 when none does.
+  // The nearest run within the year, after the instant's run or before it,
+  // for which `wanted` holds; -1 when none does. Either side: the one after
+  // first.
   template <typename Wanted>
   int Nearest(bool after, Wanted wanted) const;
   template <typename Wanted>
@@ -343,7 +344,7 @@ bool KeyNow(Key* key) {
     struct stat file;
     if (stat("/etc/localtime", &file) != 0) return false;
     key->used = 5;
-    key->words[0] = 1;  // no TZ string starts with the byte 1 and a NUL
+    key->words[0] = 1;  // a TZ value of five words has no NUL at byte 1
     key->words[1] = static_cast<uint64_t>(file.st_dev);
     key->words[2] = static_cast<uint64_t>(file.st_ino);
     key->words[3] = static_cast<uint64_t>(file.st_mtim.tv_sec);
