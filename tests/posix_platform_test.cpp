@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "localeinfo/locale_items.h"
+#include "tests/support/utc.h"
 
 namespace {
 
@@ -496,18 +497,6 @@ TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
   EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
 }
 
-time_t Utc(int year, int month, int day, int hour = 12, int minute = 0,
-           int second = 0) {
-  tm date = {};
-  date.tm_year = year - 1900;
-  date.tm_mon = month - 1;
-  date.tm_mday = day;
-  date.tm_hour = hour;
-  date.tm_min = minute;
-  date.tm_sec = second;
-  return timegm(&date);
-}
-
 // What LocationGMTDelta and LocationDlsFlag make of an answer.
 long DeltaOf(DWORD state, const TimeZoneInformation& zone) {
   const long bias = zone.Bias + (state == 2   ? zone.DaylightBias
@@ -697,25 +686,26 @@ TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
   EXPECT_EQ(zone.Bias, -60);
   environment.Set("TZ", (path + "Europe/London").c_str());
   EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
-  // An empty TZ (UTC) right after one too long to keep: its key is all
-  // zeros, which nothing unkept may share.
-  environment.Set("TZ", "");
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
-  EXPECT_EQ(zone.Bias, 0);
-  EXPECT_EQ(zone.DaylightBias, 0);
-  // Two TZ values alike in their first eight bytes.
-  environment.Set("TZ", "America/New_York");
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
-  EXPECT_EQ(zone.Bias, 300);
-  environment.Set("TZ", "America/Phoenix");
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
-  EXPECT_EQ(zone.Bias, 420);
-  EXPECT_EQ(zone.DaylightBias, 0);
-  // And of the same length: Denver's summer has Phoenix's Bias.
-  environment.Set("TZ", "America/Denver");
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
-  environment.Set("TZ", "America/Phoenix");
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
+  // In turn, each right after the one before: an empty TZ (UTC) after one
+  // too long to keep (its key is all zeros, which nothing unkept may
+  // share); TZ values alike in their first eight bytes, of two lengths and
+  // of one.
+  const struct {
+    const char* tz;
+    DWORD state;
+    long bias, daylightBias;
+  } turns[] = {{"", 0, 0, 0},
+               {"America/New_York", 2, 300, -60},
+               {"America/Phoenix", 0, 420, 0},
+               {"America/Denver", 2, 420, -60},
+               {"America/Phoenix", 0, 420, 0}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.tz);
+    environment.Set("TZ", turn.tz);
+    EXPECT_EQ(platform::posix::ZoneAt(july, &zone), turn.state);
+    EXPECT_EQ(zone.Bias, turn.bias);
+    EXPECT_EQ(zone.DaylightBias, turn.daylightBias);
+  }
 }
 
 // Around a transition, answers kept from one side are not given on the

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/posix/posix_platform.h"
+#include "tests/support/utc.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ using platform::TimeZoneInformation;
 
 constexpr time_t kDay = 86400;
 constexpr time_t kYear = 365 * kDay;
-
-time_t Utc(int year, int month, int day, int hour = 0, int minute = 0,
-           int second = 0) {
-  tm date = {};
-  date.tm_year = year - 1900;
-  date.tm_mon = month - 1;
-  date.tm_mday = day;
-  date.tm_hour = hour;
-  date.tm_min = minute;
-  date.tm_sec = second;
-  return timegm(&date);
-}
 
 // Sets TZ for the test's life, and puts it back.
 class ScopedTz {
@@ -202,12 +191,14 @@ class ZicZones : public testing::Test {
   // August 2031.
   static std::vector<time_t> InstantsAround() {
     std::set<time_t> instants;
-    for (const time_t change : ChangesOf(Utc(2029, 1, 1), Utc(2033, 1, 1))) {
+    for (const time_t change :
+         ChangesOf(Utc(2029, 1, 1, 0), Utc(2033, 1, 1, 0))) {
       for (const time_t edge : {change - kYear, change, change + kYear}) {
         instants.insert({edge - 1, edge});
       }
     }
-    for (time_t t = Utc(2028, 12, 1); t < Utc(2031, 9, 1); t += 12 * 3600) {
+    for (time_t t = Utc(2028, 12, 1, 0); t < Utc(2031, 9, 1, 0);
+         t += 12 * 3600) {
       instants.insert(t);
     }
     return {instants.begin(), instants.end()};
@@ -319,8 +310,8 @@ TEST_F(ZicZones, FlagAndOffsetAreTheCLibrarysInShortStretches) {
 // State and biases on each side of every edge the rule has: a run's start
 // and end, and a year before the start and after the end.
 TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
-  const time_t start = Utc(2030, 3, 1), end = Utc(2030, 9, 1);
-  const time_t longEnd = Utc(2032, 5, 10);
+  const time_t start = Utc(2030, 3, 1, 0), end = Utc(2030, 9, 1, 0);
+  const time_t longEnd = Utc(2032, 5, 10, 0);
   struct Case {
     const char* zone;
     time_t instant;
@@ -352,11 +343,11 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       {"Test/LongNegative", longEnd - kYear - 1, {2, 60, 0, -60}},
       {"Test/LongNegative", longEnd - kYear, {1, 0, 0, -60}},
       // The summer of ten days is daylight time within the year.
-      {"Test/TenDay", Utc(2030, 3, 1), {1, 0, 0, -60}},
+      {"Test/TenDay", Utc(2030, 3, 1, 0), {1, 0, 0, -60}},
       // +03 before a summer at +02 is standard time, with the summer's
       // difference to it; the summer's standard offset is the +01 after.
-      {"Test/Down", Utc(2029, 12, 15), {1, -180, 0, 60}},
-      {"Test/Down", Utc(2030, 7, 1), {2, -60, 0, -60}},
+      {"Test/Down", Utc(2029, 12, 15, 0), {1, -180, 0, 60}},
+      {"Test/Down", Utc(2030, 7, 1, 0), {2, -60, 0, -60}},
       // Within a stretch only the instant shows, the stretch around it
       // counts as before it: the +00 for the summer, and for the day at +01
       // the flagged +00, which is negative daylight time below it.
@@ -379,7 +370,7 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
 // its year reaches: the summer that ended on 1966-10-02 lies within the
 // year of 1967-09-30, not of a month later.
 TEST_F(ZicZones, KeptAnswersBefore1970) {
-  const time_t instant = Utc(1966, 10, 2) + kYear - 2 * kDay;
+  const time_t instant = Utc(1966, 10, 2, 0) + kYear - 2 * kDay;
   EXPECT_EQ(FreshAt(&tz_, Path("Test/Old"), instant + 31 * kDay - 1),
             (Zone{0, 0, 0, 0}));
   EXPECT_EQ(At(instant), (Zone{1, 0, 0, -60}));
@@ -401,11 +392,13 @@ TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
         "America/Scoresbysund", "Asia/Almaty"}) {
     SCOPED_TRACE(name);
     std::vector<time_t> instants;
-    for (time_t t = Utc(2019, 1, 1); t < Utc(2025, 1, 1); t += 10 * kDay) {
+    for (time_t t = Utc(2019, 1, 1, 0); t < Utc(2025, 1, 1, 0);
+         t += 10 * kDay) {
       instants.push_back(t);
     }
     // Also before 1970, where instants are negative.
-    for (time_t t = Utc(1966, 1, 1); t < Utc(1969, 1, 1); t += 10 * kDay) {
+    for (time_t t = Utc(1966, 1, 1, 0); t < Utc(1969, 1, 1, 0);
+         t += 10 * kDay) {
       instants.push_back(t);
     }
     std::sort(instants.begin(), instants.end());
