@@ -15,6 +15,9 @@ done
 echo "== native: LocaleInfo.so, Google Benchmark ($LC_ALL, $TZ)"
 build/bench/bin/methods_bench --benchmark_min_time=0.2
 echo
+echo "== native: the zone answer made afresh and kept, every zone"
+build/bench/bin/zone_bench
+echo
 echo "== 32-bit Windows: LocaleInfo.dll under Wine ($LC_ALL, $TZ)"
 prefix=$PWD/build/bench-win32/wine-prefix
 tools/wine-prefix up "$prefix"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "localeinfo/locale_items.h"
+#include "tests/support/utc.h"
 
 namespace {
 
@@ -630,18 +631,6 @@ TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
   EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
 }
 
-time_t Utc(int year, int month, int day, int hour = 12, int minute = 0,
-           int second = 0) {
-  tm date = {};
-  date.tm_year = year - 1900;
-  date.tm_mon = month - 1;
-  date.tm_mday = day;
-  date.tm_hour = hour;
-  date.tm_min = minute;
-  date.tm_sec = second;
-  return timegm(&date);
-}
-
 // What LocationGMTDelta and LocationDlsFlag make of an answer.
 long DeltaOf(DWORD state, const TimeZoneInformation& zone) {
   const long bias = zone.Bias + (state == 2   ? zone.DaylightBias
@@ -698,11 +687,41 @@ TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
       // Three offsets in 2010: -07 until April, then -05 and -06.
       {"America/Bahia_Banderas", Utc(2010, 7, 15), 2, 360, -60},
       {"America/Bahia_Banderas", Utc(2010, 11, 15), 1, 360, -60},
+      // Chile kept summer time from September 2014 to May 2016, and
+      // Turkey its summer offset from September 2016: daylight time to the
+      // end, whether or not a lower offset follows within the year.
+      {"America/Santiago", Utc(2014, 12, 15), 2, 240, -60},
+      {"Europe/Istanbul", Utc(2016, 7, 15), 2, -120, -60},
+      // Casey's moves between +08 and +11 are no daylight time.
+      {"Antarctica/Casey", Utc(2021, 1, 15), 0, -660, 0},
+      // Scoresbysund's flag turns on at 2024-03-31 01:00 UTC with no
+      // change of offset (-01 becomes summer time over the new -02).
+      {"America/Scoresbysund", Utc(2024, 3, 30, 1, 0, 0), 1, 60, -60},
+      {"America/Scoresbysund", Utc(2024, 3, 31, 0, 59, 59), 1, 60, -60},
+      {"America/Scoresbysund", Utc(2024, 3, 31, 1, 0, 0), 2, 120, -60},
+      // Yukon's last summer ends in a standard time at the same offset.
+      {"America/Whitehorse", Utc(2020, 7, 15), 2, 480, -60},
+      // Namibia's winters were negative daylight time until 2017; from
+      // then on the zone has no daylight time.
+      {"Africa/Windhoek", Utc(2016, 7, 15), 1, -60, -60},
+      {"Africa/Windhoek", Utc(2016, 12, 15), 2, -60, -60},
+      {"Africa/Windhoek", Utc(2018, 7, 15), 0, -120, 0},
+      // Fiji kept no summer time in 2021-22, nor in 2022-23.
+      {"Pacific/Fiji", 1642248000, 1, -720, -60},
+      {"Pacific/Fiji", 1644926400, 0, -720, 0},
       // Up to the last second a 32-bit time_t holds (armhf), where the
-      // offsets looked at stop short of the year ahead.
+      // offsets looked at stop short of the year ahead: the southern
+      // summers that began in 2037, and Casablanca's +01 between the
+      // Ramadans of 2037 and 2038.
       {"Europe/Berlin", Utc(2037, 7, 15), 2, -60, -60},
       {"Europe/Berlin", Utc(2038, 1, 19, 3, 14, 7), 1, -60, -60},
       {"America/New_York", Utc(2038, 1, 10), 1, 300, -60},
+      {"Australia/Sydney", Utc(2038, 1, 19, 3, 14, 7), 2, -600, -60},
+      {"America/Santiago", Utc(2038, 1, 19, 3, 14, 7), 2, 240, -60},
+      {"Pacific/Auckland", Utc(2038, 1, 19, 3, 14, 7), 2, -720, -60},
+      {"Africa/Casablanca", Utc(2037, 12, 15), 2, 0, -60},
+      {"Africa/Casablanca", Utc(2038, 1, 19, 3, 14, 7), 2, 0, -60},
+      {"Europe/Dublin", Utc(2038, 1, 19, 3, 14, 7), 1, 0, -60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
@@ -801,6 +820,26 @@ TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
   EXPECT_EQ(zone.Bias, -60);
   environment.Set("TZ", (path + "Europe/London").c_str());
   EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
+  // In turn, each right after the one before: an empty TZ (UTC) after one
+  // too long to keep (its key is all zeros, which nothing unkept may
+  // share); TZ values alike in their first eight bytes, of two lengths and
+  // of one.
+  const struct {
+    const char* tz;
+    DWORD state;
+    long bias, daylightBias;
+  } turns[] = {{"", 0, 0, 0},
+               {"America/New_York", 2, 300, -60},
+               {"America/Phoenix", 0, 420, 0},
+               {"America/Denver", 2, 420, -60},
+               {"America/Phoenix", 0, 420, 0}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.tz);
+    environment.Set("TZ", turn.tz);
+    EXPECT_EQ(platform::posix::ZoneAt(july, &zone), turn.state);
+    EXPECT_EQ(zone.Bias, turn.bias);
+    EXPECT_EQ(zone.DaylightBias, turn.daylightBias);
+  }
 }
 
 // Around a transition, answers kept from one side are not given on the
@@ -820,6 +859,16 @@ TEST(PosixTimeZone, KeptAnswersFollowTheInstant) {
     EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);
     EXPECT_EQ(state, local.tm_isdst ? 2u : 1u);
   }
+  // The flag changes with no change of offset: the answer kept from the
+  // second before is not given.
+  environment.Set("TZ", "America/Scoresbysund");
+  const time_t summer = Utc(2024, 3, 31, 1, 0, 0);
+  EXPECT_EQ(platform::posix::ZoneAt(summer - 1, &zone), 1u);
+  EXPECT_EQ(platform::posix::ZoneAt(summer, &zone), 2u);
+  EXPECT_EQ(zone.Bias, 120);
+  EXPECT_EQ(zone.DaylightBias, -60);
+  EXPECT_EQ(platform::posix::ZoneAt(summer - 1, &zone), 1u);
+  EXPECT_EQ(zone.Bias, 60);
 }
 
 TEST(PosixNames, ComputerNameFollowsTheWin32Contract) {

@@ -57,8 +57,9 @@ DWORD CurrencyCodeOf(locale_t locale);
 
 // GetTimeZoneInformation's answer at the given instant for the zone the C
 // library sees now (TZ, else /etc/localtime), checked again at each call:
-// the offset in force then, and daylight time exactly when that offset is
-// the higher of two the zone alternates between around then.
+// the offset in force then (tm_gmtoff), and daylight time as the zone
+// database flags it (tm_isdst) with negative daylight time read the other
+// way round, as Windows has it.
 DWORD ZoneAt(time_t instant, TimeZoneInformation* info);
 
 }  // namespace platform::posix

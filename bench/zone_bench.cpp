@@ -1,0 +1,143 @@
+// The native zone answer's cost in every zone of the installed database:
+// made afresh (the kept answer missed), given from the kept answer, and the
+// C library's own localtime_r for the same instant, all in this process;
+// then the kept answer and the floor on 1, 2, 4 and 8 threads. Prints the
+// median and the worst over the zones.
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/posix/posix_platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> Zones() {
+  std::vector<std::string> zones;
+  FILE* data = fopen("/usr/share/zoneinfo/tzdata.zi", "r");
+  if (!data) return zones;
+  char line[512], name[256];
+  while (fgets(line, sizeof line, data)) {
+    if (line[0] == 'Z' && sscanf(line + 2, "%255s", name) == 1) {
+      zones.push_back(name);
+    } else if (line[0] == 'L' && sscanf(line + 2, "%*s %255s", name) == 1) {
+      zones.push_back(name);
+    }
+  }
+  fclose(data);
+  return zones;
+}
+
+// Nanoseconds per call of `call(i)` over `count` calls.
+template <typename Call>
+double PerCall(int count, Call call) {
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i) call(i);
+  return std::chrono::duration<double, std::nano>(Clock::now() - start)
+             .count() /
+         count;
+}
+
+void Floor(time_t instant) {
+  tm local;
+  localtime_r(&instant, &local);
+  volatile long offset = local.tm_gmtoff;
+  (void)offset;
+}
+
+void Kept(time_t instant) {
+  platform::TimeZoneInformation info;
+  volatile platform::DWORD state = platform::posix::ZoneAt(instant, &info);
+  (void)state;
+}
+
+struct Cost {
+  std::string zone;
+  double cold, kept, floor;
+};
+
+// Calls per second of `call` on `threads` threads for about 200 ms.
+template <typename Call>
+double Throughput(int threads, Call call) {
+  std::atomic<bool> stop{false};
+  std::atomic<long> calls{0};
+  std::vector<std::thread> workers;
+  const auto start = Clock::now();
+  for (int i = 0; i < threads; ++i) {
+    workers.emplace_back([&] {
+      long mine = 0;
+      while (!stop.load(std::memory_order_relaxed)) {
+        for (int j = 0; j < 100; ++j) call();
+        mine += 100;
+      }
+      calls += mine;
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  stop = true;
+  for (std::thread& worker : workers) worker.join();
+  return calls / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main() {
+  const time_t now = time(nullptr);
+  // Instants 37 days apart, more than a kept answer spans: every call in
+  // turn makes its answer afresh.
+  std::vector<time_t> apart;
+  for (int i = 0; i < 20; ++i) apart.push_back(now + i * 37 * 86400L);
+  std::vector<Cost> costs;
+  for (const std::string& zone : Zones()) {
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+    Cost cost{zone, 0, 0, 0};
+    Kept(now);
+    cost.cold = PerCall(200, [&](int i) { Kept(apart[i % apart.size()]); });
+    Kept(now);
+    cost.kept = PerCall(20000, [&](int) { Kept(now); });
+    cost.floor = PerCall(20000, [&](int) { Floor(now); });
+    costs.push_back(cost);
+  }
+  if (costs.empty()) {
+    fprintf(stderr, "zone_bench: no zones in /usr/share/zoneinfo/tzdata.zi\n");
+    return 1;
+  }
+  const auto report = [&](const char* what, double Cost::*field) {
+    std::sort(costs.begin(), costs.end(), [&](const Cost& a, const Cost& b) {
+      return a.*field < b.*field;
+    });
+    printf("| %s | %.0f | %.0f (%s) |\n", what, costs[costs.size() / 2].*field,
+           costs.back().*field, costs.back().zone.c_str());
+  };
+  printf("%zu zones, ns per call\n\n| call | median | worst (zone) |\n",
+         costs.size());
+  printf("|---|---:|---|\n");
+  report("made afresh (kept answer missed)", &Cost::cold);
+  report("from the kept answer", &Cost::kept);
+  report("localtime_r alone (floor)", &Cost::floor);
+
+  const char* tz = getenv("LOCALEINFO_BENCH_TZ");
+  setenv("TZ", tz ? tz : "Europe/Berlin", 1);
+  tzset();
+  printf("\n%s, calls per second\n\n", getenv("TZ"));
+  printf("| threads | kept answer | of linear | localtime_r | of linear |\n");
+  printf("|---:|---:|---:|---:|---:|\n");
+  double kept1 = 0, floor1 = 0;
+  for (const int threads : {1, 2, 4, 8}) {
+    const double kept = Throughput(threads, [] { Kept(time(nullptr)); });
+    const double floor = Throughput(threads, [] { Floor(time(nullptr)); });
+    if (threads == 1) kept1 = kept, floor1 = floor;
+    printf("| %d | %.0f | %.2f | %.0f | %.2f |\n", threads, kept,
+           kept / (kept1 * threads), floor, floor / (floor1 * threads));
+  }
+  return 0;
+}

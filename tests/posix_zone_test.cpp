@@ -1,0 +1,469 @@
+// The POSIX layer's zone answers against an oracle that shares nothing with
+// it (zone_oracle.py: zdump's transitions and flags, Python's zoneinfo for
+// the offsets, the rule written afresh), over every installed zone; and
+// kept answers against fresh ones, over zone files of our own made with zic
+// at test time (stretches of a few days or hours, negative daylight time,
+// edges of the year's window) and real zones with a clock that goes back.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/posix/posix_platform.h"
+#include "tests/support/utc.h"
+
+namespace {
+
+using platform::DWORD;
+using platform::TimeZoneInformation;
+
+constexpr time_t kDay = 86400;
+constexpr time_t kYear = 365 * kDay;
+
+// Sets TZ for the test's life, and puts it back.
+class ScopedTz {
+ public:
+  ScopedTz() {
+    const char* old = getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+  }
+  ~ScopedTz() {
+    if (had_) {
+      setenv("TZ", old_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  void Set(const std::string& value) {
+    setenv("TZ", value.c_str(), 1);
+    tzset();
+  }
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
+struct Zone {
+  DWORD state;
+  long bias, standardBias, daylightBias;
+  bool operator==(const Zone& o) const {
+    return std::tie(state, bias, standardBias, daylightBias) ==
+           std::tie(o.state, o.bias, o.standardBias, o.daylightBias);
+  }
+};
+std::ostream& operator<<(std::ostream& out, const Zone& z) {
+  return out << "state " << z.state << " Bias " << z.bias << " StandardBias "
+             << z.standardBias << " DaylightBias " << z.daylightBias;
+}
+
+Zone At(time_t instant) {
+  TimeZoneInformation info;
+  const DWORD state = platform::posix::ZoneAt(instant, &info);
+  return {state, info.Bias, info.StandardBias, info.DaylightBias};
+}
+
+// What LocationGMTDelta and LocationDlsFlag make of an answer.
+long DeltaOf(const Zone& z) {
+  return -60 * (z.bias + (z.state == 2   ? z.daylightBias
+                          : z.state == 1 ? z.standardBias
+                                         : 0));
+}
+bool FlagOf(const Zone& z) { return z.state == 2 && z.daylightBias != 0; }
+
+// The answer made afresh: another zone's answer first, so nothing kept
+// for this one can serve.
+Zone FreshAt(ScopedTz* tz, const std::string& zone, time_t instant) {
+  tz->Set("UTC0");
+  At(instant);
+  tz->Set(zone);
+  return At(instant);
+}
+
+// Every answer, whatever was kept before it, equals the fresh one, and its
+// offset is the C library's.
+class KeptAgainstFresh {
+ public:
+  KeptAgainstFresh(ScopedTz* tz, std::string zone, std::vector<time_t> instants)
+      : tz_(tz), zone_(std::move(zone)), instants_(std::move(instants)) {
+    for (const time_t t : instants_) fresh_[t] = FreshAt(tz_, zone_, t);
+  }
+  const Zone& Fresh(time_t t) const { return fresh_.at(t); }
+
+  // Asks for each instant in turn, in the zone.
+  void Walk(const std::vector<time_t>& order) {
+    tz_->Set(zone_);
+    for (const time_t t : order) {
+      if (!fresh_.count(t)) fresh_[t] = FreshAt(tz_, zone_, t);
+      const Zone kept = At(t);
+      tm local;
+      ASSERT_TRUE(localtime_r(&t, &local));
+      if (kept == fresh_[t] && DeltaOf(kept) == local.tm_gmtoff) continue;
+      if (++faults_ <= 10) {
+        ADD_FAILURE() << zone_ << " at " << t << ", after " << previous_ << ": "
+                      << kept << ", fresh " << fresh_[t] << ", tm_gmtoff "
+                      << local.tm_gmtoff;
+      }
+      previous_ = t;
+    }
+  }
+  // Forwards, backwards, and from each instant to others around it.
+  void AllWalks() {
+    Walk(instants_);
+    Walk({instants_.rbegin(), instants_.rend()});
+    std::vector<time_t> jumps;
+    for (size_t i = 0; i < instants_.size(); i += 3) {
+      const time_t t = instants_[i];
+      for (const time_t step :
+           {-38 * kDay, -32 * kDay, -31 * kDay, -3 * kDay, -3600L, 3 * kDay,
+            31 * kDay, 32 * kDay, 38 * kDay}) {
+        jumps.push_back(t);
+        jumps.push_back(t + step);
+      }
+    }
+    Walk(jumps);
+  }
+
+ private:
+  ScopedTz* tz_;
+  std::string zone_;
+  std::vector<time_t> instants_;
+  std::map<time_t, Zone> fresh_;
+  int faults_ = 0;
+  time_t previous_ = 0;
+};
+
+// Each change of offset or flag in [from, to), found hourly then to the
+// second.
+std::vector<time_t> ChangesOf(time_t from, time_t to) {
+  std::vector<time_t> changes;
+  const auto key = [](time_t t) {
+    tm local;
+    localtime_r(&t, &local);
+    return std::make_pair(local.tm_gmtoff, local.tm_isdst);
+  };
+  for (time_t t = from; t + 3600 <= to; t += 3600) {
+    if (key(t) == key(t + 3600)) continue;
+    time_t low = t, high = t + 3600;
+    while (high - low > 1) {
+      const time_t middle = low + (high - low) / 2;
+      (key(middle) == key(t) ? low : high) = middle;
+    }
+    changes.push_back(high);
+  }
+  return changes;
+}
+
+// Zone files of our own, made with zic into a temporary directory.
+class ZicZones : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/zonesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    const std::string source = directory_ + "/zones.zi";
+    FILE* file = fopen(source.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs(kSource, file);
+    fclose(file);
+    const std::string command = "zic -d " + directory_ + " " + source + " 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+  }
+  static void TearDownTestSuite() {
+    EXPECT_EQ(system(("rm -rf " + directory_).c_str()), 0);
+  }
+  static std::string Path(const char* name) { return directory_ + "/" + name; }
+
+  // Every change from 2029 to 2033, a second either side of it and of a
+  // year either side of it, and every twelve hours from December 2028 to
+  // August 2031.
+  static std::vector<time_t> InstantsAround() {
+    std::set<time_t> instants;
+    for (const time_t change :
+         ChangesOf(Utc(2029, 1, 1, 0), Utc(2033, 1, 1, 0))) {
+      for (const time_t edge : {change - kYear, change, change + kYear}) {
+        instants.insert({edge - 1, edge});
+      }
+    }
+    for (time_t t = Utc(2028, 12, 1, 0); t < Utc(2031, 9, 1, 0);
+         t += 12 * 3600) {
+      instants.insert(t);
+    }
+    return {instants.begin(), instants.end()};
+  }
+
+  static const char* const kSource;
+  static std::string directory_;
+  ScopedTz tz_;
+};
+std::string ZicZones::directory_;
+
+// Abbreviations of three letters: the footer's POSIX TZ string needs them.
+const char* const ZicZones::kSource = R"(
+# A summer of three days and one of five, shorter than the probe step.
+Zone Test/ThreeDay 0:00 - XST 2030 Apr 10 0:00u
+	0:00 1:00 XDT 2030 Apr 13 0:00u
+	0:00 - XST 2030 Jun 2 12:00u
+	0:00 1:00 XDT 2030 Jun 7 12:00u
+	0:00 - XST
+# A summer of one day, and a base offset one hour lower for one day.
+Zone Test/OneDay 2:00 - XST 2030 May 5 0:00u
+	2:00 1:00 XDT 2030 May 6 0:00u
+	2:00 - XST 2030 Aug 8 3:00u
+	1:00 - XST 2030 Aug 9 3:00u
+	2:00 - XST
+# Ten hours ahead for two days, then a summer of six hours a month later:
+# stretches a clock going back passes over.
+Zone Test/Gap -5:00 - XST 2030 Oct 1 0:00u
+	5:00 - XST 2030 Oct 3 0:00u
+	-5:00 - XST 2030 Nov 2 0:00u
+	-5:00 1:00 XDT 2030 Nov 2 6:00u
+	-5:00 - XST
+# One summer, from 2030-03-01 to 2030-09-01.
+Zone Test/Edges 0:00 - XST 2030 Mar 1 0:00u
+	0:00 1:00 XDT 2030 Sep 1 0:00u
+	0:00 - XST
+# The same stretch as negative daylight time, below the standard +01.
+Zone Test/Negative 1:00 - XST 2030 Mar 1 0:00u
+	1:00 -1:00 XWT 2030 Sep 1 0:00u
+	1:00 - XST
+# Negative daylight time for 801 days: in its middle no standard time lies
+# within a year, and it is daylight time again.
+Zone Test/LongNegative 1:00 - XST 2030 Mar 1 0:00u
+	1:00 -1:00 XWT 2032 May 10 0:00u
+	1:00 - XST
+# A summer of one day around 2030-04-11 00:00 UTC, a multiple of the week
+# since the epoch, where a probe sees it; then one two hours ahead.
+Zone Test/TwoSummers 0:00 - XST 2030 Apr 10 12:00u
+	0:00 1:00 XDT 2030 Apr 11 12:00u
+	0:00 - XST 2030 May 1 0:00u
+	0:00 2:00 XDT 2030 May 6 0:00u
+	0:00 - XST
+# A summer of ten days, long enough for probes a week apart.
+Zone Test/TenDay 0:00 - XST 2030 Apr 7 0:00u
+	0:00 1:00 XDT 2030 Apr 17 0:00u
+	0:00 - XST
+# Down from +03 to a standard +01 with a summer at +02, which is lower than
+# the +03 before it but no negative daylight time.
+Zone Test/Down 3:00 - XST 2030 Jan 1 0:00u
+	1:00 - XST 2030 Apr 1 0:00u
+	1:00 1:00 XDT 2030 Oct 1 0:00u
+	1:00 - XST
+# The zone's last change: a summer of one day, two hours ahead, between two
+# probes.
+Zone Test/LastSummer 0:00 - XST 2030 Apr 13 0:00u
+	0:00 2:00 XDT 2030 Apr 14 0:00u
+	0:00 - XST
+# One summer before 1970, ending three days after a multiple of the week.
+Zone Test/Old 0:00 - XST 1966 Apr 1 0:00u
+	0:00 1:00 XDT 1966 Oct 2 0:00u
+	0:00 - XST
+# Flagged at +00 from 2028 on but for one day at +01, between two probes.
+Zone Test/Flagged 0:00 - XST 2028 Jan 1 0:00u
+	-1:00 1:00 XDT 2030 Apr 13 0:00u
+	1:00 - XST 2030 Apr 14 0:00u
+	-1:00 1:00 XDT
+)";
+
+TEST_F(ZicZones, KeptAnswersEqualFreshOnes) {
+  for (const char* name :
+       {"Test/ThreeDay", "Test/OneDay", "Test/Gap", "Test/Edges",
+        "Test/Negative", "Test/LongNegative", "Test/TwoSummers", "Test/TenDay",
+        "Test/Down", "Test/LastSummer", "Test/Flagged"}) {
+    SCOPED_TRACE(name);
+    tz_.Set(Path(name));
+    KeptAgainstFresh check(&tz_, Path(name), InstantsAround());
+    check.AllWalks();
+  }
+}
+
+// The flag is the database's own in zones without negative daylight time,
+// also within stretches the probes step over.
+TEST_F(ZicZones, FlagAndOffsetAreTheCLibrarysInShortStretches) {
+  for (const char* name : {"Test/ThreeDay", "Test/OneDay", "Test/Gap",
+                           "Test/TwoSummers", "Test/LastSummer"}) {
+    SCOPED_TRACE(name);
+    tz_.Set(Path(name));
+    const std::vector<time_t> instants = InstantsAround();
+    for (const time_t t : instants) {
+      const Zone zone = At(t);
+      tm local;
+      ASSERT_TRUE(localtime_r(&t, &local));
+      ASSERT_EQ(DeltaOf(zone), local.tm_gmtoff) << t;
+      ASSERT_EQ(FlagOf(zone), local.tm_isdst > 0) << t;
+    }
+  }
+}
+
+// State and biases on each side of every edge the rule has: a run's start
+// and end, and a year before the start and after the end.
+TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
+  const time_t start = Utc(2030, 3, 1, 0), end = Utc(2030, 9, 1, 0);
+  const time_t longEnd = Utc(2032, 5, 10, 0);
+  struct Case {
+    const char* zone;
+    time_t instant;
+    Zone expected;
+  };
+  const Case cases[] = {
+      // Standard time, with daylight time within a year of it, or not.
+      {"Test/Edges", start - kYear - 1, {0, 0, 0, 0}},
+      {"Test/Edges", start - kYear, {1, 0, 0, -60}},
+      {"Test/Edges", start - 1, {1, 0, 0, -60}},
+      {"Test/Edges", start, {2, 0, 0, -60}},
+      {"Test/Edges", end - 1, {2, 0, 0, -60}},
+      {"Test/Edges", end, {1, 0, 0, -60}},
+      {"Test/Edges", end + kYear - 1, {1, 0, 0, -60}},
+      {"Test/Edges", end + kYear, {0, 0, 0, 0}},
+      // Daylight time from the year before negative daylight time begins;
+      // after it ends the zone has none.
+      {"Test/Negative", start - kYear - 1, {0, -60, 0, 0}},
+      {"Test/Negative", start - kYear, {2, 0, 0, -60}},
+      {"Test/Negative", start - 1, {2, 0, 0, -60}},
+      {"Test/Negative", start, {1, 0, 0, -60}},
+      {"Test/Negative", end - 1, {1, 0, 0, -60}},
+      {"Test/Negative", end, {0, -60, 0, 0}},
+      {"Test/Negative", end + kYear, {0, -60, 0, 0}},
+      // Negative only while standard time lies within the year; between,
+      // daylight time with the usual hour.
+      {"Test/LongNegative", start + kYear - 1, {1, 0, 0, -60}},
+      {"Test/LongNegative", start + kYear, {2, 60, 0, -60}},
+      {"Test/LongNegative", longEnd - kYear - 1, {2, 60, 0, -60}},
+      {"Test/LongNegative", longEnd - kYear, {1, 0, 0, -60}},
+      // The summer of ten days is daylight time within the year.
+      {"Test/TenDay", Utc(2030, 3, 1, 0), {1, 0, 0, -60}},
+      // +03 before a summer at +02 is standard time, with the summer's
+      // difference to it; the summer's standard offset is the +01 after.
+      {"Test/Down", Utc(2029, 12, 15, 0), {1, -180, 0, 60}},
+      {"Test/Down", Utc(2030, 7, 1, 0), {2, -60, 0, -60}},
+      // Within a stretch only the instant shows, the stretch around it
+      // counts as before it: the +00 for the summer, and for the day at +01
+      // the flagged +00, which is negative daylight time below it.
+      {"Test/LastSummer", Utc(2030, 4, 13, 12), {2, 0, 0, -120}},
+      {"Test/Flagged", Utc(2030, 4, 13, 12), {0, -60, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
+    // Fresh, then kept from a day and from a second either side.
+    EXPECT_EQ(FreshAt(&tz_, Path(c.zone), c.instant), c.expected);
+    for (const time_t near :
+         {c.instant - kDay, c.instant + kDay, c.instant - 1, c.instant + 1}) {
+      At(near);
+      EXPECT_EQ(At(c.instant), c.expected) << "after " << near;
+    }
+  }
+}
+
+// Before 1970 too, an answer kept from a month later holds only as far as
+// its year reaches: the summer that ended on 1966-10-02 lies within the
+// year of 1967-09-30, not of a month later.
+TEST_F(ZicZones, KeptAnswersBefore1970) {
+  const time_t instant = Utc(1966, 10, 2, 0) + kYear - 2 * kDay;
+  EXPECT_EQ(FreshAt(&tz_, Path("Test/Old"), instant + 31 * kDay - 1),
+            (Zone{0, 0, 0, 0}));
+  EXPECT_EQ(At(instant), (Zone{1, 0, 0, -60}));
+}
+
+// A host clock that goes back: answers kept from later instants, in zones
+// whose changes lie a year and a month apart.
+TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
+  ScopedTz tz;
+  // Fiji kept no summer time in 2021-22, and had some within the year
+  // before: standard time on 2022-01-15, also after an answer kept from
+  // 2022-02-15, which needs the changes of 396 days before it.
+  tz.Set("Pacific/Fiji");
+  At(1644926400);
+  EXPECT_EQ(At(1642248000), (Zone{1, -720, 0, -60}));
+  for (const char* name :
+       {"Pacific/Fiji", "America/New_York", "Australia/Sydney",
+        "Africa/Casablanca", "Europe/Dublin", "America/Santiago",
+        "America/Scoresbysund", "Asia/Almaty"}) {
+    SCOPED_TRACE(name);
+    std::vector<time_t> instants;
+    for (time_t t = Utc(2019, 1, 1, 0); t < Utc(2025, 1, 1, 0);
+         t += 10 * kDay) {
+      instants.push_back(t);
+    }
+    // Also before 1970, where instants are negative.
+    for (time_t t = Utc(1966, 1, 1, 0); t < Utc(1969, 1, 1, 0);
+         t += 10 * kDay) {
+      instants.push_back(t);
+    }
+    std::sort(instants.begin(), instants.end());
+    KeptAgainstFresh check(&tz, name, instants);
+    check.AllWalks();
+  }
+}
+
+// The oracle's file: each zone, then its instants and answers.
+struct OracleZone {
+  std::string name;
+  std::vector<std::pair<time_t, Zone>> answers;
+};
+std::vector<OracleZone> ReadOracle(const char* path) {
+  std::vector<OracleZone> zones;
+  FILE* file = fopen(path, "r");
+  if (!file) return zones;
+  char line[512];
+  while (fgets(line, sizeof line, file)) {
+    char name[400];
+    long long instant;
+    Zone z{};
+    if (sscanf(line, "Z %399s", name) == 1) {
+      zones.push_back({name, {}});
+    } else if (!zones.empty() &&
+               sscanf(line, "%lld %u %ld %ld", &instant, &z.state, &z.bias,
+                      &z.daylightBias) == 4) {
+      // A 32-bit time_t ends at 2038-01-19 03:14:07, the oracle's last.
+      zones.back().answers.push_back({static_cast<time_t>(instant), z});
+    }
+  }
+  fclose(file);
+  return zones;
+}
+
+// Every zone, monthly from 2010 to 2037 and a second either side of every
+// transition up to 2038-01-19 03:14:07: the state and every bias are the
+// oracle's, so the offset and the flag are too. In a build whose time_t is
+// 32 bits (armhf) these are the 64-bit answers.
+TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
+  const char* path = getenv("LOCALEINFO_ZONE_ORACLE");
+  ASSERT_NE(path, nullptr) << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
+  const std::vector<OracleZone> zones = ReadOracle(path);
+  ASSERT_GT(zones.size(), 400u) << path;
+  ScopedTz tz;
+  int faults = 0, daylight = 0;
+  size_t instants = 0;
+  for (const OracleZone& zone : zones) {
+    tz.Set(zone.name);
+    for (const auto& [instant, expected] : zone.answers) {
+      ++instants;
+      const Zone answer = At(instant);
+      daylight += FlagOf(answer);
+      tm local;
+      ASSERT_TRUE(localtime_r(&instant, &local));
+      if (answer == expected && DeltaOf(answer) == local.tm_gmtoff) continue;
+      if (++faults <= 20) {
+        ADD_FAILURE() << zone.name << " at " << instant << ": " << answer
+                      << ", oracle " << expected << ", tm_gmtoff "
+                      << local.tm_gmtoff;
+      }
+    }
+  }
+  EXPECT_EQ(faults, 0) << "of " << instants;
+  EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
+}
+
+}  // namespace
