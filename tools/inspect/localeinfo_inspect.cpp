@@ -230,14 +230,23 @@ void Examine(Report* report, bool call) {
     }
     report->classes.push_back(std::move(c));
   }
+}
+
+// What the plugin asked of the host and registered, in order, once it has
+// been called: its methods may look names up (or register) as they run.
+// A record registered only then was never judged, and is left out.
+void ListEvents(Report* report) {
+  report->lookups = report->host->Lookups();
   size_t global = 0, klass = 0;
-  for (const hostkit::Event& event : host.events) {
+  for (const hostkit::Event& event : report->host->events) {
     if (event.kind == hostkit::Event::kVersion) {
       report->registrations.push_back(
           {Registration::kVersion, event.version, 0});
-    } else if (event.kind == hostkit::Event::kRegisterMethod) {
+    } else if (event.kind == hostkit::Event::kRegisterMethod &&
+               global < report->globals.size()) {
       report->registrations.push_back({Registration::kGlobal, 0, global++});
-    } else if (event.kind == hostkit::Event::kRegisterClass) {
+    } else if (event.kind == hostkit::Event::kRegisterClass &&
+               klass < report->classes.size()) {
       report->registrations.push_back({Registration::kClass, 0, klass++});
     }
   }
@@ -287,7 +296,6 @@ Report Collect(const Options& options) {
   if (!report.plugin->Open(report.path, &report.error)) return report;
   report.host = std::make_unique<hostkit::RecordingHost>();
   report.plugin->entry()(&hostkit::RecordingHost::Resolve);
-  report.lookups = report.host->Lookups();
 
   // The check reads the records as it finds them: only sound ones.
   const bool check = options.mode == Mode::kCheck;
@@ -296,6 +304,7 @@ Report Collect(const Options& options) {
   if (check && !report.malformed) {
     report.mismatches = hostkit::CheckAnswers(*report.host);
   }
+  ListEvents(&report);
   return report;
 }
 
