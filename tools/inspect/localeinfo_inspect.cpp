@@ -70,17 +70,9 @@ std::vector<std::vector<Value>> ArgumentLists(
     int last = 0;
     if (signature.name.rfind("DayName", 0) == 0) last = 7;
     if (signature.name.rfind("MonthName", 0) == 0) last = 13;
-    for (int n = 1; n <= last; ++n) {
-      Value value{Value::kInteger};
-      value.integer = n;
-      lists.push_back({value});
-    }
+    for (int n = 1; n <= last; ++n) lists.push_back({hostkit::Integer(n)});
     if (signature.parameters[0] == Value::kBoolean) {
-      for (HostBoolean b : {HostBoolean{1}, HostBoolean{0}}) {
-        Value value{Value::kBoolean};
-        value.boolean = b;
-        lists.push_back({value});
-      }
+      for (const bool b : {true, false}) lists.push_back({hostkit::Boolean(b)});
     }
     if (!lists.empty()) return lists;
   }
@@ -133,14 +125,15 @@ const char* DeclarationOf(const RecordAnswers& entry) {
                                    : "(no declaration)";
 }
 
-// The three ways a file's facts are printed, and the two ways of asking for
-// no inspection at all.
+// What the arguments ask for: the file's facts as text or as JSON, its
+// answers checked, or its version; or no inspection at all, this program's
+// help or a usage error.
 enum class Mode { kText, kJson, kCheck, kVersion, kHelp, kUsage };
 
 struct Options {
   Mode mode = Mode::kText;
-  std::string path;  // as given; empty for the plugin beside this program
-  bool given = false;
+  std::string path;    // the plugin's path as given, when `given`
+  bool given = false;  // else the plugin beside this program
 };
 
 // The options the arguments ask for: kHelp or kUsage as soon as an
