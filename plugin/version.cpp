@@ -3,9 +3,11 @@
 // keeps the linker from dropping it.
 #include "generated/version.h"
 
+#include "plugin/version_marker.h"
+
 namespace plugin {
 
 __attribute__((used)) extern const char kVersionText[] =
-    "\0LocaleInfo version " LOCALEINFO_VERSION;
+    LOCALEINFO_VERSION_MARKER LOCALEINFO_VERSION;
 
 }  // namespace plugin

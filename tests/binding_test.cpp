@@ -17,7 +17,7 @@ const std::vector<std::string> kAllNames = {
 
 TEST(Entry, AsksForEachHostEntryOnceInOrder) {
   EnteredPlugin plugin;
-  EXPECT_EQ(plugin.host.names, kAllNames);
+  EXPECT_EQ(plugin.host.Lookups(), kAllNames);
 }
 
 TEST(Entry, AnnouncesVersionFiveBeforeAnyRegistration) {
@@ -84,7 +84,7 @@ TEST(Entry, HostsLackingEntriesGetEverythingElse) {
       names.push_back("PluginRegisterMethod");
     }
     names.push_back("PluginRegisterClass");
-    EXPECT_EQ(plugin.host.names, names);
+    EXPECT_EQ(plugin.host.Lookups(), names);
     bool announced = false;
     for (const Event& event : plugin.host.events) {
       announced |= event.kind == Event::kVersion;

@@ -33,7 +33,7 @@ TEST(PluginLoad, EachLoadIsEnteredAfresh) {
     EXPECT_TRUE(host.events.empty());
     file.entry()(&hostkit::RecordingHost::Resolve);
     // All four names asked for again: no cache survived the unload.
-    EXPECT_EQ(host.names.size(), 4u);
+    EXPECT_EQ(host.Lookups().size(), 4u);
     EXPECT_EQ(host.Classes().size(), 1u);
   }
 }

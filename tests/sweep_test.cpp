@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/slots.h"
 #include "localeinfo/locale_items.h"
+#include "tests/support/fresh_slots.h"
+#include "tools/hostkit/call.h"
 #include "tools/hostkit/recording_host.h"
 #if defined(LOCALEINFO_SWEEP_FAKE)
 #include "platform/fake/fake_platform.h"
@@ -36,11 +37,9 @@ constexpr size_t kLongestCurrency = localeinfo::kCurrencyCapacity;
 class Sweep : public testing::Test {
  protected:
   void SetUp() override {
-    host::gSlots = {};
     REALPluginMain(&hostkit::RecordingHost::Resolve);
     ASSERT_EQ(host_.Classes().size(), 1u);
   }
-  void TearDown() override { host::gSlots = {}; }
 
   HostFunction Entry(const std::string& name) const {
     const MethodRecord* method = hostkit::FindMethod(*host_.Classes()[0], name);
@@ -86,6 +85,7 @@ class Sweep : public testing::Test {
     return result ? host_.Text(result).size() : 0;
   }
 
+  testing_support::FreshSlots slots_;
   hostkit::RecordingHost host_{
       {}, hostkit::RecordingHost::Strings::kLatestPerThread};
 };

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/hostkit/call.h"
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
 #include "tools/hostkit/text.h"

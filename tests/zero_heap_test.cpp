@@ -8,8 +8,9 @@
 #include <set>
 #include <string>
 
-#include "host/slots.h"
 #include "tests/support/counting_allocator.h"
+#include "tests/support/fresh_slots.h"
+#include "tools/hostkit/call.h"
 #include "tools/hostkit/recording_host.h"
 #if defined(LOCALEINFO_HEAP_FAKE)
 #include "platform/fake/fake_platform.h"
@@ -37,7 +38,7 @@ TEST(ZeroHeap, NoMethodMakesAHeapCall) {
   script->items[0x14] = {"$", {}};
   script->items[0x1B] = {"3", {}};
 #endif
-  host::gSlots = {};
+  testing_support::FreshSlots slots;
   hostkit::RecordingHost host(
       {}, hostkit::RecordingHost::Strings::kLatestPerThread);
   REALPluginMain(&hostkit::RecordingHost::Resolve);
@@ -78,7 +79,6 @@ TEST(ZeroHeap, NoMethodMakesAHeapCall) {
       }
     }
   }
-  host::gSlots = {};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "tests/support/declarations.h"
 #include "tests/support/record_words.h"
+#include "tools/hostkit/call.h"
 #include "tools/hostkit/check.h"
 #include "tools/hostkit/direct_platform.h"
 #include "tools/hostkit/plugin_file.h"
@@ -50,12 +51,6 @@ class LoadedPlugin : public testing::Test {
     return host_.Text(value.string);
   }
 
-  static Value Integer(HostInteger n) {
-    Value value{Value::kInteger};
-    value.integer = n;
-    return value;
-  }
-
   hostkit::RecordingHost host_;
   hostkit::PluginFile file_;
   const ClassRecord* klass_ = nullptr;
@@ -65,7 +60,7 @@ TEST_F(LoadedPlugin, RegistersTheGlobalFunctionsThenTheClass) {
   const std::vector<std::string> names = {
       "RegisterPluginVersion", "REALBuildString", "PluginRegisterMethod",
       "PluginRegisterClass"};
-  EXPECT_EQ(host_.names, names);
+  EXPECT_EQ(host_.Lookups(), names);
   ASSERT_GE(host_.events.size(), 2u);
   EXPECT_EQ(host_.events[1].kind, hostkit::Event::kVersion);
   EXPECT_EQ(host_.events[1].version, 5);
@@ -78,14 +73,8 @@ TEST_F(LoadedPlugin, RegistersTheGlobalFunctionsThenTheClass) {
     EXPECT_STREQ(globals[i]->declaration, kDeclarations[i]);
     hostkit::Signature signature;
     ASSERT_TRUE(hostkit::ParseDeclaration(globals[i]->declaration, &signature));
-    std::vector<Value> arguments;
-    for (Value::Type type : signature.parameters) {
-      Value argument{type};
-      argument.integer = -123456;
-      argument.number = 1e18;
-      arguments.push_back(argument);
-    }
-    const Value value = hostkit::CallEntry(*globals[i], false, arguments);
+    const Value value = hostkit::CallEntry(*globals[i], false,
+                                           hostkit::GlobalArguments(signature));
     EXPECT_EQ(value.string, nullptr);
     EXPECT_EQ(value.integer, 0);
     EXPECT_EQ(value.color, 0u);
@@ -126,8 +115,9 @@ TEST_F(LoadedPlugin, AnswersAsThePlatformDoes) {
   EXPECT_GT(host_.builderCalls(), 0);
   // The twelve months are all there in every locale tested.
   for (HostInteger month = 1; month <= 12; ++month) {
-    EXPECT_FALSE(
-        Text(Call("MonthName", {Integer(month)})).value_or("").empty());
+    EXPECT_FALSE(Text(Call("MonthName", {hostkit::Integer(month)}))
+                     .value_or("")
+                     .empty());
   }
 }
 

@@ -10,9 +10,10 @@
 #include <set>
 #include <string>
 
-#include "host/slots.h"
 #include "localeinfo/locale_items.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/fresh_slots.h"
+#include "tools/hostkit/call.h"
 #include "tools/hostkit/recording_host.h"
 
 namespace {
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input.ConsumeBool()) leftOut.insert(entry);
   }
 
-  host::gSlots = {};
+  testing_support::FreshSlots slots;
   hostkit::RecordingHost host(leftOut);
   REALPluginMain(&hostkit::RecordingHost::Resolve);
   Check(host.Globals().size() ==
@@ -138,6 +139,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(result.boolean <= 1, "a Boolean is 0 or 1");
     }
   }
-  host::gSlots = {};
   return 0;
 }

@@ -3,12 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "host/slots.h"
-
 namespace testing_support {
-
-FreshSlots::FreshSlots() { host::gSlots = {}; }
-FreshSlots::~FreshSlots() { host::gSlots = {}; }
 
 EnteredPlugin::EnteredPlugin(std::set<std::string> leftOut)
     : host(std::move(leftOut)) {
@@ -32,24 +27,6 @@ hostkit::Value EnteredPlugin::Call(const std::string& name,
 
 std::string EnteredPlugin::Text(const hostkit::Value& value) const {
   return host.Text(value.string);
-}
-
-hostkit::Value Integer(HostInteger value) {
-  hostkit::Value v{hostkit::Value::kInteger};
-  v.integer = value;
-  return v;
-}
-
-hostkit::Value Boolean(bool value) {
-  hostkit::Value v{hostkit::Value::kBoolean};
-  v.boolean = value ? 1 : 0;
-  return v;
-}
-
-hostkit::Value Double(double value) {
-  hostkit::Value v{hostkit::Value::kDouble};
-  v.number = value;
-  return v;
 }
 
 std::vector<platform::fake::Call> CallsOf(platform::fake::Op op) {

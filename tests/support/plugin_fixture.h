@@ -10,16 +10,11 @@
 
 #include "host/plugin_abi.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/fresh_slots.h"
+#include "tools/hostkit/call.h"
 #include "tools/hostkit/recording_host.h"
 
 namespace testing_support {
-
-// Clears the host binding's slots, as in a freshly loaded plugin.
-class FreshSlots {
- public:
-  FreshSlots();
-  ~FreshSlots();
-};
 
 class EnteredPlugin {
  public:
@@ -39,9 +34,9 @@ class EnteredPlugin {
   hostkit::RecordingHost host;
 };
 
-hostkit::Value Integer(HostInteger value);
-hostkit::Value Boolean(bool value);
-hostkit::Value Double(double value);
+using hostkit::Boolean;
+using hostkit::Double;
+using hostkit::Integer;
 
 // The fake's calls of one kind, in order.
 std::vector<platform::fake::Call> CallsOf(platform::fake::Op op);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "localeinfo/locale_items.h"
+#include "tools/hostkit/call.h"
 #include "tools/hostkit/text.h"
 
 #if defined(_WIN32)
@@ -41,18 +42,6 @@ using Text = std::optional<std::string>;
 
 std::string ShownText(const Text& text) {
   return text ? ShownBytes(*text) : "nil";
-}
-
-Value Integer(HostInteger n) {
-  Value value{Value::kInteger};
-  value.integer = n;
-  return value;
-}
-
-Value Boolean(bool b) {
-  Value value{Value::kBoolean};
-  value.boolean = b ? 1 : 0;
-  return value;
 }
 
 // Each LocaleInfo text method's call, with the locale item the plugin must
@@ -638,15 +627,8 @@ class Checker {
         mismatches.push_back("a global function with no declaration");
         continue;
       }
-      std::vector<Value> arguments;
-      for (Value::Type type : signature.parameters) {
-        Value argument{type};
-        argument.integer = -123456;
-        argument.boolean = 1;
-        argument.number = 1e18;
-        arguments.push_back(argument);
-      }
-      const auto value = TryCallEntry(*record, false, arguments);
+      const auto value =
+          TryCallEntry(*record, false, GlobalArguments(signature));
       const std::string call = signature.name;
       if (!value) {
         mismatches.push_back(call + ": cannot be called");
@@ -757,6 +739,18 @@ class Checker {
 };
 
 }  // namespace
+
+std::vector<Value> GlobalArguments(const Signature& signature) {
+  std::vector<Value> arguments;
+  for (Value::Type type : signature.parameters) {
+    Value argument{type};
+    argument.integer = -123456;
+    argument.boolean = 1;
+    argument.number = 1e18;
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
 
 std::vector<std::string> CheckAnswers(const RecordingHost& host) {
   Checker checker(host);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/hostkit/declaration.h"
 #include "tools/hostkit/recording_host.h"
 
 namespace hostkit {
@@ -15,5 +16,10 @@ namespace hostkit {
 // class LocaleInfo" and the like when a record is missing); empty when the
 // plugin the host was entered by answers as the platform does.
 std::vector<std::string> CheckAnswers(const RecordingHost& host);
+
+// The arguments a global function is called with: a value of each declared
+// parameter type far from anything a real call passes, which every global
+// function answers with its type's zero value all the same.
+std::vector<Value> GlobalArguments(const Signature& signature);
 
 }  // namespace hostkit

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-#include "tools/hostkit/recording_host.h"
+#include "plugin/version_marker.h"
+#include "tools/hostkit/declaration.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -474,10 +475,11 @@ std::string PluginVersion(const std::string& path) {
   if (file < 0) return {};
   const std::string bytes = ReadOnlyData(ReaderOf(file));
   close(file);
-  static const char kMarker[] = "LocaleInfo version ";
-  const size_t at = bytes.find(std::string("\0", 1) + kMarker);
+  static const char kMarker[] = LOCALEINFO_VERSION_MARKER;
+  const size_t markerLength = sizeof kMarker - 1;  // less the terminator
+  const size_t at = bytes.find(std::string(kMarker, markerLength));
   if (at == std::string::npos) return {};
-  const size_t start = at + sizeof kMarker;  // past the NUL and the marker
+  const size_t start = at + markerLength;
   return std::string(bytes.c_str() + start,
                      strnlen(bytes.c_str() + start, bytes.size() - start));
 }

@@ -30,7 +30,6 @@ RecordingHost::~RecordingHost() {
 
 HostFunction LOCALEINFO_CALL RecordingHost::Resolve(const char* name) {
   RecordingHost& host = *current_;
-  host.names.push_back(name);
   host.events.push_back(Event{Event::kLookup, name});
   if (host.leftOut.count(name)) return nullptr;
   if (!strcmp(name, "RegisterPluginVersion")) {
@@ -83,6 +82,14 @@ void LOCALEINFO_CALL RecordingHost::RegisterClass(const ClassRecord* record) {
   current_->events.push_back(event);
 }
 
+std::vector<std::string> RecordingHost::Lookups() const {
+  std::vector<std::string> names;
+  for (const Event& event : events) {
+    if (event.kind == Event::kLookup) names.push_back(event.name);
+  }
+  return names;
+}
+
 std::vector<const MethodRecord*> RecordingHost::Globals() const {
   std::vector<const MethodRecord*> records;
   for (const Event& event : events) {
@@ -132,167 +139,6 @@ std::string_view RecordingHost::View(HostString handle) const {
     return std::string_view(tLatestString.bytes, tLatestString.length);
   }
   return builtStrings[reinterpret_cast<uintptr_t>(handle) / 16 - 1];
-}
-
-namespace {
-
-bool ParseType(const std::string& text, Value::Type* type) {
-  static const struct {
-    const char* name;
-    Value::Type type;
-  } kTypes[] = {{"String", Value::kString},
-                {"Integer", Value::kInteger},
-                {"Boolean", Value::kBoolean},
-                {"Double", Value::kDouble},
-                {"Color", Value::kColor}};
-  for (const auto& known : kTypes) {
-    if (text == known.name) {
-      *type = known.type;
-      return true;
-    }
-  }
-  return false;
-}
-
-// "Type" from "name as Type".
-bool ParseParameter(const std::string& text, Value::Type* type) {
-  const size_t as = text.find(" as ");
-  return as != std::string::npos && ParseType(text.substr(as + 4), type);
-}
-
-}  // namespace
-
-bool ParseDeclaration(const char* text, Signature* signature) {
-  if (!text) return false;
-  const std::string declaration = text;
-  const size_t as = declaration.rfind(" as ");
-  if (as == std::string::npos) return false;
-  std::string head = declaration.substr(0, as);
-  if (!ParseType(declaration.substr(as + 4), &signature->result)) return false;
-  signature->parameters.clear();
-  const size_t open = head.find('(');
-  if (open == std::string::npos) {
-    signature->name = head;
-    return !head.empty();
-  }
-  if (head.back() != ')') return false;
-  signature->name = head.substr(0, open);
-  const std::string list = head.substr(open + 1, head.size() - open - 2);
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string::npos) comma = list.size();
-    Value::Type type;
-    if (!ParseParameter(list.substr(start, comma - start), &type)) return false;
-    signature->parameters.push_back(type);
-    start = comma + 1;
-  }
-  return true;
-}
-
-const MethodRecord* FindMethod(const ClassRecord& classRecord,
-                               const std::string& name) {
-  for (int i = 0; i < classRecord.methodCount; ++i) {
-    Signature signature;
-    if (ParseDeclaration(classRecord.methods[i].declaration, &signature) &&
-        signature.name == name) {
-      return &classRecord.methods[i];
-    }
-  }
-  return nullptr;
-}
-
-namespace {
-
-template <typename Result, typename... Arguments>
-Result Invoke(HostFunction entry, Arguments... arguments) {
-  using Typed = Result(LOCALEINFO_CALL*)(Arguments...);
-  return reinterpret_cast<Typed>(entry)(arguments...);
-}
-
-// The result of the entry called with the given leading arguments, read as
-// the declared result type.
-template <typename... Arguments>
-Value CallWith(HostFunction entry, Value::Type result, Arguments... arguments) {
-  Value value{result};
-  switch (result) {
-    case Value::kString:
-      value.string = Invoke<HostString>(entry, arguments...);
-      break;
-    case Value::kInteger:
-      value.integer = Invoke<HostInteger>(entry, arguments...);
-      break;
-    case Value::kBoolean:
-      value.boolean = Invoke<HostBoolean>(entry, arguments...);
-      break;
-    case Value::kDouble:
-      value.number = Invoke<HostDouble>(entry, arguments...);
-      break;
-    case Value::kColor:
-      value.color = Invoke<HostColor>(entry, arguments...);
-      break;
-  }
-  return value;
-}
-
-template <typename... Leading>
-Value CallParameters(HostFunction entry, const Signature& signature,
-                     const std::vector<Value>& arguments, Leading... leading) {
-  const auto& p = signature.parameters;
-  const auto& a = arguments;
-  if (p.size() == 1 && p[0] == Value::kInteger) {
-    return CallWith(entry, signature.result, leading..., a[0].integer);
-  }
-  if (p.size() == 1 && p[0] == Value::kBoolean) {
-    return CallWith(entry, signature.result, leading..., a[0].boolean);
-  }
-  if (p.size() == 2 && p[0] == Value::kDouble && p[1] == Value::kInteger) {
-    return CallWith(entry, signature.result, leading..., a[0].number,
-                    a[1].integer);
-  }
-  if (p.size() == 2 && p[0] == Value::kInteger && p[1] == Value::kInteger) {
-    return CallWith(entry, signature.result, leading..., a[0].integer,
-                    a[1].integer);
-  }
-  return CallWith(entry, signature.result, leading...);  // no parameters
-}
-
-}  // namespace
-
-bool Callable(const Signature& signature) {
-  const auto& p = signature.parameters;
-  using T = Value::Type;
-  return p.empty() ||
-         (p.size() == 1 && (p[0] == T::kInteger || p[0] == T::kBoolean)) ||
-         (p.size() == 2 && p[1] == T::kInteger &&
-          (p[0] == T::kInteger || p[0] == T::kDouble));
-}
-
-std::optional<Value> TryCallEntry(const MethodRecord& record, bool classMethod,
-                                  const std::vector<Value>& arguments) {
-  Signature signature;
-  if (!record.entry || !ParseDeclaration(record.declaration, &signature) ||
-      !Callable(signature) || arguments.size() != signature.parameters.size()) {
-    return std::nullopt;
-  }
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i].type != signature.parameters[i]) return std::nullopt;
-  }
-  if (classMethod) {
-    return CallParameters(record.entry, signature, arguments,
-                          static_cast<HostObject>(nullptr));
-  }
-  return CallParameters(record.entry, signature, arguments);
-}
-
-Value CallEntry(const MethodRecord& record, bool classMethod,
-                const std::vector<Value>& arguments) {
-  if (const auto value = TryCallEntry(record, classMethod, arguments)) {
-    return *value;
-  }
-  fprintf(stderr, "cannot call \"%s\" with %zu arguments\n",
-          record.declaration ? record.declaration : "(null)", arguments.size());
-  abort();
 }
 
 }  // namespace hostkit

@@ -1,11 +1,11 @@
 // A host of our own for the plugin: it answers the plugin's name lookups,
-// records everything the plugin asks and registers, builds strings, and
-// calls the registered entries. The inspector and the tests share it.
+// records everything the plugin asks and registers, and builds strings.
+// The inspector and the tests share it; declaration.h reads the records it
+// keeps and call.h calls their entries.
 #pragma once
 
 #include <stdint.h>
 
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,11 +47,13 @@ class RecordingHost {
   static HostFunction LOCALEINFO_CALL Resolve(const char* name);
 
   std::vector<Event> events;
-  std::vector<std::string> names;         // every lookup, in order
   std::vector<std::string> builtStrings;  // each builder call's bytes
   const std::set<std::string> leftOut;
   const Strings strings;
 
+  // The names looked up, the global functions and the classes registered,
+  // each in order: views of the events.
+  std::vector<std::string> Lookups() const;
   std::vector<const MethodRecord*> Globals() const;
   std::vector<const ClassRecord*> Classes() const;
 
@@ -78,46 +80,5 @@ class RecordingHost {
   static void LOCALEINFO_CALL RegisterMethod(const MethodRecord* record);
   static void LOCALEINFO_CALL RegisterClass(const ClassRecord* record);
 };
-
-// A value crossing the boundary, tagged by the host type that declares it.
-struct Value {
-  enum Type { kString, kInteger, kBoolean, kDouble, kColor } type;
-  HostString string = nullptr;
-  HostInteger integer = 0;
-  HostBoolean boolean = 0;
-  HostDouble number = 0.0;
-  HostColor color = 0;
-};
-
-// The parts of a declaration such as "DayName(dayNumber as Integer) as
-// String": the name, the parameter types and the result type.
-struct Signature {
-  std::string name;
-  std::vector<Value::Type> parameters;
-  Value::Type result;
-};
-
-// False when the text (which may be null) is not a declaration.
-bool ParseDeclaration(const char* declaration, Signature* signature);
-
-// Whether this host can pass the signature's parameters: none, one Integer
-// or Boolean, two Integers, or a Double and an Integer.
-bool Callable(const Signature& signature);
-
-// The class's method declared under this name, or null.
-const MethodRecord* FindMethod(const ClassRecord& classRecord,
-                               const std::string& name);
-
-// Calls a registered entry with the arguments its declaration names. A
-// class method gets a null object reference first, which no method reads.
-// Nullopt, and no call, when the record has no entry, its declaration does
-// not parse, this host cannot pass its parameters, or the arguments do not
-// match them.
-std::optional<Value> TryCallEntry(const MethodRecord& record, bool classMethod,
-                                  const std::vector<Value>& arguments);
-// The same for a record the caller knows to be callable: stops the process
-// when it is not.
-Value CallEntry(const MethodRecord& record, bool classMethod,
-                const std::vector<Value>& arguments);
 
 }  // namespace hostkit

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/hostkit/declaration.h"
 #include "tools/hostkit/recording_host.h"
 
 namespace hostkit {

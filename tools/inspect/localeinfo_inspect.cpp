@@ -21,10 +21,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "generated/version.h"
+#include "tools/hostkit/call.h"
 #include "tools/hostkit/check.h"
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
@@ -58,22 +60,6 @@ struct ClassAnswers {
   std::vector<RecordAnswers> methods;
 };
 
-const char* TypeName(Value::Type type) {
-  switch (type) {
-    case Value::kString:
-      return "String";
-    case Value::kInteger:
-      return "Integer";
-    case Value::kBoolean:
-      return "Boolean";
-    case Value::kDouble:
-      return "Double";
-    case Value::kColor:
-      return "Color";
-  }
-  return "?";
-}
-
 // The argument lists each method is called with: days 1..7, months 1..13,
 // both Booleans, and one plain value for anything else.
 std::vector<std::vector<Value>> ArgumentLists(
@@ -84,17 +70,9 @@ std::vector<std::vector<Value>> ArgumentLists(
     int last = 0;
     if (signature.name.rfind("DayName", 0) == 0) last = 7;
     if (signature.name.rfind("MonthName", 0) == 0) last = 13;
-    for (int n = 1; n <= last; ++n) {
-      Value value{Value::kInteger};
-      value.integer = n;
-      lists.push_back({value});
-    }
+    for (int n = 1; n <= last; ++n) lists.push_back({hostkit::Integer(n)});
     if (signature.parameters[0] == Value::kBoolean) {
-      for (HostBoolean b : {HostBoolean{1}, HostBoolean{0}}) {
-        Value value{Value::kBoolean};
-        value.boolean = b;
-        lists.push_back({value});
-      }
+      for (const bool b : {true, false}) lists.push_back({hostkit::Boolean(b)});
     }
     if (!lists.empty()) return lists;
   }
@@ -147,40 +125,128 @@ const char* DeclarationOf(const RecordAnswers& entry) {
                                    : "(no declaration)";
 }
 
-// Every record the plugin registered, judged, and each sound one called
-// (when `call`) with every argument list.
-struct Survey {
+// What the arguments ask for: the file's facts as text or as JSON, its
+// answers checked, or its version; or no inspection at all, this program's
+// help or a usage error.
+enum class Mode { kText, kJson, kCheck, kVersion, kHelp, kUsage };
+
+struct Options {
+  Mode mode = Mode::kText;
+  std::string path;    // the plugin's path as given, when `given`
+  bool given = false;  // else the plugin beside this program
+};
+
+// The options the arguments ask for: kHelp or kUsage as soon as an
+// argument asks for help or is not understood.
+Options ParseArguments(const std::vector<std::string>& arguments) {
+  Options options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help") {
+      options.mode = Mode::kHelp;
+      return options;
+    } else if (options.mode == Mode::kText && argument == "--json") {
+      options.mode = Mode::kJson;
+    } else if (options.mode == Mode::kText && argument == "--check") {
+      options.mode = Mode::kCheck;
+    } else if (options.mode == Mode::kText && argument == "--version") {
+      options.mode = Mode::kVersion;
+    } else if (argument == "--") {
+      if (i + 1 < arguments.size() && !options.given) {
+        options.path = arguments[++i];
+        options.given = true;
+      }
+      if (i + 1 < arguments.size()) {
+        options.mode = Mode::kUsage;
+        return options;
+      }
+    } else if ((argument.size() > 1 && argument[0] == '-') || options.given) {
+      options.mode = Mode::kUsage;
+      return options;
+    } else {
+      options.path = argument;
+      options.given = true;
+    }
+  }
+  return options;
+}
+
+// One registration, in the order the plugin made them: a version, or the
+// global function or class at `index` among the report's own.
+struct Registration {
+  enum Kind { kVersion, kGlobal, kClass } kind;
+  HostInteger version = 0;
+  size_t index = 0;
+};
+
+// Everything the inspector learnt of one file. Collect stops at the first
+// step that fails (`error`), and at the version for --version. The plugin
+// stays loaded, and the host that entered it kept, for as long as the
+// report lives: the printers read the records and the host's strings.
+struct Report {
+  std::string path;
+  std::string error;  // why the file could not be inspected, or empty
+  std::string version;
+  std::unique_ptr<hostkit::PluginFile> plugin;
+  std::unique_ptr<hostkit::RecordingHost> host;
+  std::vector<std::string> lookups;
+  std::vector<Registration> registrations;
+  // Every record the plugin registered, judged, and each sound one called
+  // (except with --check) with every argument list.
   std::vector<RecordAnswers> globals;
   std::vector<ClassAnswers> classes;
   bool malformed = false;
+  std::vector<std::string> faults;      // each malformed record, one line each
+  std::vector<std::string> mismatches;  // --check, with no malformed record
 };
 
-Survey Examine(const hostkit::PluginFile& plugin,
-               const hostkit::RecordingHost& host, bool call) {
-  Survey survey;
+// The judgement of every record the plugin registered: the globals first,
+// then each class's methods, in the order they were registered.
+void Examine(Report* report, bool call) {
+  const hostkit::PluginFile& plugin = *report->plugin;
+  const hostkit::RecordingHost& host = *report->host;
   for (const MethodRecord* record : host.Globals()) {
-    survey.globals.push_back(Ask(plugin, record, false, call));
-    survey.malformed |= survey.globals.back().malformed;
+    report->globals.push_back(Ask(plugin, record, false, call));
+    report->malformed |= report->globals.back().malformed;
   }
   for (const ClassRecord* record : host.Classes()) {
     ClassAnswers c{record, hostkit::ClassFault(plugin, record), {}, {}};
     if (c.fault.empty()) {
       c.tableFault = hostkit::MethodTableFault(plugin, *record);
     }
-    survey.malformed |= !c.fault.empty() || !c.tableFault.empty();
+    report->malformed |= !c.fault.empty() || !c.tableFault.empty();
     if (c.fault.empty() && c.tableFault.empty()) {
       for (int i = 0; i < record->methodCount; ++i) {
         c.methods.push_back(Ask(plugin, &record->methods[i], true, call));
-        survey.malformed |= c.methods.back().malformed;
+        report->malformed |= c.methods.back().malformed;
       }
     }
-    survey.classes.push_back(std::move(c));
+    report->classes.push_back(std::move(c));
   }
-  return survey;
+}
+
+// What the plugin asked of the host and registered, in order, once it has
+// been called: its methods may look names up (or register) as they run.
+// A record registered only then was never judged, and is left out.
+void ListEvents(Report* report) {
+  report->lookups = report->host->Lookups();
+  size_t global = 0, klass = 0;
+  for (const hostkit::Event& event : report->host->events) {
+    if (event.kind == hostkit::Event::kVersion) {
+      report->registrations.push_back(
+          {Registration::kVersion, event.version, 0});
+    } else if (event.kind == hostkit::Event::kRegisterMethod &&
+               global < report->globals.size()) {
+      report->registrations.push_back({Registration::kGlobal, 0, global++});
+    } else if (event.kind == hostkit::Event::kRegisterClass &&
+               klass < report->classes.size()) {
+      report->registrations.push_back({Registration::kClass, 0, klass++});
+    }
+  }
 }
 
 // Each record that cannot be right, one line each.
-std::vector<std::string> Faults(const Survey& survey) {
+std::vector<std::string> Faults(const Report& report) {
   std::vector<std::string> faults;
   const auto methods = [&](const std::string& what,
                            const std::vector<RecordAnswers>& all) {
@@ -191,9 +257,9 @@ std::vector<std::string> Faults(const Survey& survey) {
       }
     }
   };
-  methods("global function", survey.globals);
-  for (size_t i = 0; i < survey.classes.size(); ++i) {
-    const ClassAnswers& c = survey.classes[i];
+  methods("global function", report.globals);
+  for (size_t i = 0; i < report.classes.size(); ++i) {
+    const ClassAnswers& c = report.classes[i];
     const std::string what = "class " + std::to_string(i + 1);
     if (!c.fault.empty()) faults.push_back(what + ": " + c.fault);
     if (!c.tableFault.empty()) faults.push_back(what + ": " + c.tableFault);
@@ -202,27 +268,61 @@ std::vector<std::string> Faults(const Survey& survey) {
   return faults;
 }
 
-void PrintText(const std::string& path, const std::string& version,
-               const hostkit::RecordingHost& host, const Survey& survey) {
+// The file looked at, its version read, and (unless only the version is
+// asked for) the plugin loaded, entered by a host of ours and its records
+// judged and called; with --check, its answers checked.
+Report Collect(const Options& options) {
+  Report report;
+  if (options.given && options.path.empty()) {
+    report.error = "the plugin path is empty";
+    return report;
+  }
+  report.path = options.given
+                    ? hostkit::FilePath(options.path)
+                    : hostkit::ExecutableDirectory() + hostkit::kPluginFileName;
+  report.error = hostkit::LookAtFile(report.path);
+  if (!report.error.empty()) return report;
+  report.version = hostkit::PluginVersion(report.path);
+  if (options.mode == Mode::kVersion) return report;
+
+  report.plugin = std::make_unique<hostkit::PluginFile>();
+  if (!report.plugin->Open(report.path, &report.error)) return report;
+  report.host = std::make_unique<hostkit::RecordingHost>();
+  report.plugin->entry()(&hostkit::RecordingHost::Resolve);
+
+  // The check reads the records as it finds them: only sound ones.
+  const bool check = options.mode == Mode::kCheck;
+  Examine(&report, !check);
+  if (report.malformed) report.faults = Faults(report);
+  if (check && !report.malformed) {
+    report.mismatches = hostkit::CheckAnswers(*report.host);
+  }
+  ListEvents(&report);
+  return report;
+}
+
+const char* ShownDeclaration(const RecordAnswers& entry) {
+  return entry.readable && !entry.record->declaration ? "(none)"
+                                                      : DeclarationOf(entry);
+}
+
+void PrintText(const Report& report) {
   printf("Plugin: %s\nVersion: %s\n\nNames asked for, in order:\n",
-         path.c_str(), version.empty() ? "(none)" : version.c_str());
-  for (size_t i = 0; i < host.names.size(); ++i) {
-    printf("  %zu. %s\n", i + 1, host.names[i].c_str());
+         report.path.c_str(),
+         report.version.empty() ? "(none)" : report.version.c_str());
+  for (size_t i = 0; i < report.lookups.size(); ++i) {
+    printf("  %zu. %s\n", i + 1, report.lookups[i].c_str());
   }
   printf("\nRegistrations, in order:\n");
-  if (survey.globals.empty() && survey.classes.empty()) printf("  (none)\n");
-  size_t global = 0, klass = 0;
-  for (const hostkit::Event& event : host.events) {
-    if (event.kind == hostkit::Event::kVersion) {
-      printf("  version %d\n", event.version);
-    } else if (event.kind == hostkit::Event::kRegisterMethod) {
-      const RecordAnswers& entry = survey.globals[global++];
+  if (report.globals.empty() && report.classes.empty()) printf("  (none)\n");
+  for (const Registration& registration : report.registrations) {
+    if (registration.kind == Registration::kVersion) {
+      printf("  version %d\n", registration.version);
+    } else if (registration.kind == Registration::kGlobal) {
       printf("  global function: %s\n",
-             entry.readable && !entry.record->declaration
-                 ? "(none)"
-                 : DeclarationOf(entry));
-    } else if (event.kind == hostkit::Event::kRegisterClass) {
-      const ClassAnswers& answers = survey.classes[klass++];
+             ShownDeclaration(report.globals[registration.index]));
+    } else {
+      const ClassAnswers& answers = report.classes[registration.index];
       if (!answers.fault.empty()) {
         printf("  class: (%s)\n", answers.fault.c_str());
         continue;
@@ -239,11 +339,7 @@ void PrintText(const std::string& path, const std::string& version,
         continue;
       }
       for (size_t i = 0; i < answers.methods.size(); ++i) {
-        printf("    %2zu. %s\n", i + 1,
-               answers.methods[i].readable &&
-                       !answers.methods[i].record->declaration
-                   ? "(none)"
-                   : DeclarationOf(answers.methods[i]));
+        printf("    %2zu. %s\n", i + 1, ShownDeclaration(answers.methods[i]));
       }
     }
   }
@@ -258,41 +354,15 @@ void PrintText(const std::string& path, const std::string& version,
       }
       for (const Answer& answer : entry.answers) {
         printf("  %-24s %s\n", answer.call.c_str(),
-               hostkit::Shown(host, answer.value).c_str());
+               hostkit::Shown(*report.host, answer.value).c_str());
       }
     }
   };
-  print("Global functions answer", survey.globals);
-  for (const ClassAnswers& c : survey.classes) {
+  print("Global functions answer", report.globals);
+  for (const ClassAnswers& c : report.classes) {
     if (!c.fault.empty()) continue;
     print(std::string(OrNone(c.record->name)) + " answers", c.methods);
   }
-}
-
-// Appends the JSON escape of a code point below 0x10000.
-void AppendEscape(std::string* json, unsigned code) {
-  char escape[8];
-  snprintf(escape, sizeof escape, "\\u%04x", code);
-  *json += escape;
-}
-
-// A JSON string. Plugin text is bytes with no declared encoding: each byte
-// outside printable ASCII becomes the code point of the same value (\u0080
-// to \u00FF), so the bytes come back exactly from the string's code points.
-// UTF-8 text keeps its bytes as they are.
-std::string JsonString(const std::string& text, bool bytes = true) {
-  std::string json = "\"";
-  for (const unsigned char byte : text) {
-    if (byte == '"' || byte == '\\') {
-      json += '\\';
-      json += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte == 0x7F || (bytes && byte > 0x7F)) {
-      AppendEscape(&json, byte);
-    } else {
-      json += static_cast<char>(byte);
-    }
-  }
-  return json + "\"";
 }
 
 // The length of the well-formed UTF-8 sequence at the start of the bytes
@@ -321,27 +391,54 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
   return length;
 }
 
-// A file name as a JSON string: its bytes, where they are UTF-8, as they
-// are; any byte that is not part of well-formed UTF-8 as the low surrogate
-// U+DC80 to U+DCFF, the escape that POSIX systems' tools decode a file
-// name's stray bytes to (and back), so the output stays JSON and the name
-// can be found again.
-std::string JsonPath(const std::string& path) {
+// What a JSON string makes of the bytes above 0x7F.
+enum class HighBytes {
+  // Plugin text, bytes with no declared encoding: each becomes the code
+  // point of the same value (\u0080 to \u00FF), so the bytes come back
+  // exactly from the string's code points.
+  kCodePoints,
+  // UTF-8 text: kept as they are.
+  kUtf8,
+  // A file name: where they are well-formed UTF-8, as they are; any byte
+  // that is not as the low surrogate U+DC80 to U+DCFF, the escape that
+  // POSIX systems' tools decode a file name's stray bytes to (and back), so
+  // the output stays JSON and the name can be found again.
+  kFileName,
+};
+
+// The bytes as a JSON string: quotes and backslashes escaped, every other
+// control character as \u00NN, the high bytes as `high` says.
+std::string JsonString(const std::string& text,
+                       HighBytes high = HighBytes::kCodePoints) {
   std::string json = "\"";
-  const auto* bytes = reinterpret_cast<const unsigned char*>(path.data());
-  for (size_t i = 0; i < path.size();) {
-    const size_t length = Utf8SequenceLength(bytes + i, path.size() - i);
-    if (length == 0) {
-      AppendEscape(&json, 0xDC00u + bytes[i]);
-      ++i;
-    } else if (length == 1) {
-      json += JsonString(path.substr(i, 1), false).substr(1, std::string::npos);
-      json.pop_back();
-      ++i;
+  const auto escape = [&json](unsigned code) {
+    char escaped[8];
+    snprintf(escaped, sizeof escaped, "\\u%04x", code);
+    json += escaped;
+  };
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char byte = bytes[i];
+    size_t length = 1;
+    if (byte == '"' || byte == '\\') {
+      json += '\\';
+      json += static_cast<char>(byte);
+    } else if (byte < 0x20 || byte == 0x7F) {
+      escape(byte);
+    } else if (byte < 0x80 || high == HighBytes::kUtf8) {
+      json += static_cast<char>(byte);
+    } else if (high == HighBytes::kCodePoints) {
+      escape(byte);
     } else {
-      json.append(path, i, length);
-      i += length;
+      length = Utf8SequenceLength(bytes + i, text.size() - i);
+      if (length == 0) {
+        escape(0xDC00u + byte);
+        length = 1;
+      } else {
+        json.append(text, i, length);
+      }
     }
+    i += length;
   }
   return json + "\"";
 }
@@ -357,9 +454,8 @@ std::string JsonValue(const hostkit::RecordingHost& host, const Value& v) {
       if (!host.Owns(v.string)) return "{\"foreign\": true}";
       const std::string bytes = host.Text(v.string);
       return "{\"bytes\": " + JsonString(bytes) +
-             ", \"length\": " + std::to_string(bytes.size()) +
-             ", \"utf8\": " + JsonString(hostkit::AnsiToUtf8(bytes), false) +
-             "}";
+             ", \"length\": " + std::to_string(bytes.size()) + ", \"utf8\": " +
+             JsonString(hostkit::AnsiToUtf8(bytes), HighBytes::kUtf8) + "}";
     }
     case Value::kInteger:
       return std::to_string(v.integer);
@@ -382,13 +478,14 @@ std::string JsonRecords(const hostkit::RecordingHost& host,
     hostkit::Signature signature;
     const bool parsed = entry.declaration && hostkit::ParseDeclaration(
                                                  entry.declaration, &signature);
-    json += std::string(i ? "," : "") + "\n" + indent +
-            "  {\"declaration\": " + JsonText(entry.declaration) +
-            ", \"setter\": " +
-            (entry.readable && entry.record->setter ? "true" : "null") +
-            ", \"type\": " +
-            (parsed ? "\"" + std::string(TypeName(signature.result)) + "\""
-                    : "null");
+    json +=
+        std::string(i ? "," : "") + "\n" + indent +
+        "  {\"declaration\": " + JsonText(entry.declaration) +
+        ", \"setter\": " +
+        (entry.readable && entry.record->setter ? "true" : "null") +
+        ", \"type\": " +
+        (parsed ? "\"" + std::string(hostkit::TypeName(signature.result)) + "\""
+                : "null");
     if (!entry.notCalled.empty()) {
       json += ", \"notCalled\": " + JsonString(entry.notCalled);
     }
@@ -403,27 +500,31 @@ std::string JsonRecords(const hostkit::RecordingHost& host,
   return json + "\n" + indent + "]";
 }
 
-void PrintJson(const std::string& path, const std::string& version,
-               const hostkit::RecordingHost& host, const Survey& survey) {
-  std::string json = "{\n  \"plugin\": " + JsonPath(path) + ",\n";
+void PrintJson(const Report& report) {
+  const hostkit::RecordingHost& host = *report.host;
+  std::string json =
+      "{\n  \"plugin\": " + JsonString(report.path, HighBytes::kFileName) +
+      ",\n";
   json += "  \"version\": " +
-          (version.empty() ? std::string("null") : JsonString(version)) + ",\n";
+          (report.version.empty() ? std::string("null")
+                                  : JsonString(report.version)) +
+          ",\n";
   json += "  \"lookups\": [";
-  for (size_t i = 0; i < host.names.size(); ++i) {
-    json += (i ? ", " : "") + JsonString(host.names[i]);
+  for (size_t i = 0; i < report.lookups.size(); ++i) {
+    json += (i ? ", " : "") + JsonString(report.lookups[i]);
   }
   json += "],\n  \"versions\": [";
   bool first = true;
-  for (const hostkit::Event& event : host.events) {
-    if (event.kind != hostkit::Event::kVersion) continue;
-    json += (first ? "" : ", ") + std::to_string(event.version);
+  for (const Registration& registration : report.registrations) {
+    if (registration.kind != Registration::kVersion) continue;
+    json += (first ? "" : ", ") + std::to_string(registration.version);
     first = false;
   }
   json +=
-      "],\n  \"globals\": " + JsonRecords(host, survey.globals, "  ") + ",\n";
+      "],\n  \"globals\": " + JsonRecords(host, report.globals, "  ") + ",\n";
   json += "  \"classes\": [";
-  for (size_t i = 0; i < survey.classes.size(); ++i) {
-    const ClassAnswers& answers = survey.classes[i];
+  for (size_t i = 0; i < report.classes.size(); ++i) {
+    const ClassAnswers& answers = report.classes[i];
     json += std::string(i ? "," : "") + "\n    ";
     if (!answers.record) {
       json += "null";
@@ -452,6 +553,57 @@ void PrintJson(const std::string& path, const std::string& version,
   }
   json += "\n  ]\n}\n";
   fputs(json.c_str(), stdout);
+}
+
+void PrintVersion(const Report& report) {
+  printf("localeinfo-inspect %s\n%s: %s\n", LOCALEINFO_VERSION,
+         report.path.c_str(),
+         report.version.empty() ? "no LocaleInfo version"
+                                : report.version.c_str());
+}
+
+void PrintCheck(const Report& report) {
+  if (report.malformed) {
+    for (const std::string& fault : report.faults) {
+      printf("MALFORMED %s\n", fault.c_str());
+    }
+    return;
+  }
+  for (const std::string& mismatch : report.mismatches) {
+    printf("MISMATCH %s\n", mismatch.c_str());
+  }
+  printf("%s: %s\n", report.path.c_str(),
+         report.mismatches.empty() ? "every answer is the platform's"
+                                   : "answers differ from the platform's");
+}
+
+// The exit status, with what is wrong with the file on standard error.
+int Conclude(const Report& report, Mode mode) {
+  const char* path = report.path.c_str();
+  if (mode == Mode::kVersion) return report.version.empty() ? 1 : 0;
+  if (mode == Mode::kCheck) {
+    if (report.malformed) {
+      fprintf(stderr,
+              "localeinfo-inspect: %s registers malformed records: not "
+              "checked\n",
+              path);
+      return 1;
+    }
+    return report.mismatches.empty() ? 0 : 1;
+  }
+  if (report.globals.empty() && report.classes.empty()) {
+    fprintf(stderr, "localeinfo-inspect: %s registers nothing\n", path);
+    return 1;
+  }
+  if (report.malformed) {
+    for (const std::string& fault : report.faults) {
+      fprintf(stderr, "localeinfo-inspect: malformed %s\n", fault.c_str());
+    }
+    fprintf(stderr, "localeinfo-inspect: %s registers malformed records\n",
+            path);
+    return 1;
+  }
+  return 0;
 }
 
 const char kUsage[] =
@@ -499,95 +651,31 @@ int Help(const std::string& defaultPath) {
 // The inspector, given its arguments as UTF-8 on Windows and as bytes
 // elsewhere.
 int Inspect(const std::vector<std::string>& arguments) {
-  enum class Mode { kText, kJson, kCheck, kVersion } mode = Mode::kText;
-  const std::string defaultPath =
-      hostkit::ExecutableDirectory() + hostkit::kPluginFileName;
-  const std::string* given = nullptr;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--help") {
-      return Help(defaultPath);
-    } else if (mode == Mode::kText && argument == "--json") {
-      mode = Mode::kJson;
-    } else if (mode == Mode::kText && argument == "--check") {
-      mode = Mode::kCheck;
-    } else if (mode == Mode::kText && argument == "--version") {
-      mode = Mode::kVersion;
-    } else if (argument == "--") {
-      if (i + 1 < arguments.size() && !given) given = &arguments[++i];
-      if (i + 1 < arguments.size()) return Usage();
-    } else if ((argument.size() > 1 && argument[0] == '-') || given) {
-      return Usage();
-    } else {
-      given = &argument;
-    }
+  const Options options = ParseArguments(arguments);
+  if (options.mode == Mode::kHelp) {
+    return Help(hostkit::ExecutableDirectory() + hostkit::kPluginFileName);
   }
-  if (given && given->empty()) {
-    fprintf(stderr, "localeinfo-inspect: the plugin path is empty\n");
+  if (options.mode == Mode::kUsage) return Usage();
+  const Report report = Collect(options);
+  if (!report.error.empty()) {
+    fprintf(stderr, "localeinfo-inspect: %s\n", report.error.c_str());
     return 1;
   }
-  const std::string path = given ? hostkit::FilePath(*given) : defaultPath;
-  std::string error = hostkit::LookAtFile(path);
-  if (!error.empty()) {
-    fprintf(stderr, "localeinfo-inspect: %s\n", error.c_str());
-    return 1;
+  switch (options.mode) {
+    case Mode::kVersion:
+      PrintVersion(report);
+      break;
+    case Mode::kCheck:
+      PrintCheck(report);
+      break;
+    case Mode::kJson:
+      PrintJson(report);
+      break;
+    default:
+      PrintText(report);
+      break;
   }
-  const std::string version = hostkit::PluginVersion(path);
-  if (mode == Mode::kVersion) {
-    printf("localeinfo-inspect %s\n%s: %s\n", LOCALEINFO_VERSION, path.c_str(),
-           version.empty() ? "no LocaleInfo version" : version.c_str());
-    return version.empty() ? 1 : 0;
-  }
-
-  hostkit::PluginFile plugin;
-  if (!plugin.Open(path, &error)) {
-    fprintf(stderr, "localeinfo-inspect: %s\n", error.c_str());
-    return 1;
-  }
-  hostkit::RecordingHost host;
-  plugin.entry()(&hostkit::RecordingHost::Resolve);
-
-  // The check reads the records as it finds them: only sound ones.
-  const Survey survey = Examine(plugin, host, mode != Mode::kCheck);
-  if (mode == Mode::kCheck) {
-    if (survey.malformed) {
-      for (const std::string& fault : Faults(survey)) {
-        printf("MALFORMED %s\n", fault.c_str());
-      }
-      fprintf(stderr,
-              "localeinfo-inspect: %s registers malformed records: not "
-              "checked\n",
-              path.c_str());
-      return 1;
-    }
-    const std::vector<std::string> mismatches = hostkit::CheckAnswers(host);
-    for (const std::string& mismatch : mismatches) {
-      printf("MISMATCH %s\n", mismatch.c_str());
-    }
-    printf("%s: %s\n", path.c_str(),
-           mismatches.empty() ? "every answer is the platform's"
-                              : "answers differ from the platform's");
-    return mismatches.empty() ? 0 : 1;
-  }
-
-  if (mode == Mode::kJson) {
-    PrintJson(path, version, host, survey);
-  } else {
-    PrintText(path, version, host, survey);
-  }
-  if (survey.globals.empty() && survey.classes.empty()) {
-    fprintf(stderr, "localeinfo-inspect: %s registers nothing\n", path.c_str());
-    return 1;
-  }
-  if (survey.malformed) {
-    for (const std::string& fault : Faults(survey)) {
-      fprintf(stderr, "localeinfo-inspect: malformed %s\n", fault.c_str());
-    }
-    fprintf(stderr, "localeinfo-inspect: %s registers malformed records\n",
-            path.c_str());
-    return 1;
-  }
-  return 0;
+  return Conclude(report, options.mode);
 }
 
 }  // namespace

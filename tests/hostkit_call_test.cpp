@@ -1,0 +1,174 @@
+// The host kit's call of a registered entry: each parameter shape it can
+// pass reaches the entry as declared, a class method's object reference
+// first; any other shape, or arguments that do not match the declaration,
+// is refused without a call. The inspector, the check and every test that
+// calls the plugin go through it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/hostkit/call.h"
+
+namespace {
+
+using hostkit::Value;
+
+// What the last entry called was given.
+struct Seen {
+  int calls = 0;
+  bool object = false;  // an object reference came first, and it was null
+  HostInteger integers[2] = {};
+  HostBoolean boolean = 0;
+  HostDouble number = 0.0;
+};
+Seen gSeen;
+
+HostInteger LOCALEINFO_CALL TwoIntegers(HostInteger a, HostInteger b) {
+  ++gSeen.calls;
+  gSeen.integers[0] = a;
+  gSeen.integers[1] = b;
+  return a - b;
+}
+
+HostBoolean LOCALEINFO_CALL MethodBoolean(HostObject object, HostBoolean b) {
+  ++gSeen.calls;
+  gSeen.object = object == nullptr;
+  gSeen.boolean = b;
+  return b;
+}
+
+HostDouble LOCALEINFO_CALL MethodDoubleInteger(HostObject object, HostDouble x,
+                                               HostInteger n) {
+  ++gSeen.calls;
+  gSeen.object = object == nullptr;
+  gSeen.number = x;
+  gSeen.integers[0] = n;
+  return x * n;
+}
+
+HostInteger LOCALEINFO_CALL MethodInteger(HostObject object, HostInteger n) {
+  ++gSeen.calls;
+  gSeen.object = object == nullptr;
+  gSeen.integers[0] = n;
+  return n + 1;
+}
+
+HostColor LOCALEINFO_CALL Plain() {
+  ++gSeen.calls;
+  return 0x00FF0000u;
+}
+
+template <typename Entry>
+MethodRecord Record(Entry entry, const char* declaration) {
+  return {reinterpret_cast<HostFunction>(entry), nullptr, declaration};
+}
+
+TEST(CallEntry, EveryShapeReachesTheEntryAsDeclared) {
+  gSeen = {};
+  const MethodRecord twoIntegers =
+      Record(&TwoIntegers, "Minus(a as Integer,b as Integer) as Integer");
+  const Value difference = hostkit::CallEntry(
+      twoIntegers, false, {hostkit::Integer(7), hostkit::Integer(3)});
+  EXPECT_EQ(difference.type, Value::kInteger);
+  EXPECT_EQ(difference.integer, 4);
+  EXPECT_EQ(gSeen.integers[0], 7);
+  EXPECT_EQ(gSeen.integers[1], 3);
+
+  for (const bool b : {true, false}) {
+    gSeen = {};
+    const Value echoed = hostkit::CallEntry(
+        Record(&MethodBoolean, "Echo(b as Boolean) as Boolean"), true,
+        {hostkit::Boolean(b)});
+    EXPECT_EQ(echoed.boolean, b ? 1 : 0);
+    EXPECT_EQ(gSeen.boolean, b ? 1 : 0);
+    EXPECT_TRUE(gSeen.object);
+  }
+
+  gSeen = {};
+  const Value product = hostkit::CallEntry(
+      Record(&MethodDoubleInteger, "Times(x as Double,n as Integer) as Double"),
+      true, {hostkit::Double(1.5), hostkit::Integer(-4)});
+  EXPECT_EQ(product.number, -6.0);
+  EXPECT_EQ(gSeen.number, 1.5);
+  EXPECT_EQ(gSeen.integers[0], -4);
+  EXPECT_TRUE(gSeen.object);
+
+  gSeen = {};
+  const Value next = hostkit::CallEntry(
+      Record(&MethodInteger, "Next(n as Integer) as Integer"), true,
+      {hostkit::Integer(41)});
+  EXPECT_EQ(next.integer, 42);
+  EXPECT_EQ(gSeen.integers[0], 41);
+  EXPECT_TRUE(gSeen.object);
+
+  gSeen = {};
+  const Value color =
+      hostkit::CallEntry(Record(&Plain, "Red as Color"), false, {});
+  EXPECT_EQ(color.color, 0x00FF0000u);
+  EXPECT_EQ(gSeen.calls, 1);
+}
+
+TEST(CallEntry, RefusesWhatItCannotPassWithoutACall) {
+  struct Case {
+    const char* declaration;
+    std::vector<Value> arguments;
+    bool passable;  // a parameter shape this host can pass
+  };
+  Value color{Value::kColor};
+  Value string{Value::kString};
+  const Case cases[] = {
+      // Shapes this host cannot pass.
+      {"Tint(c as Color) as Integer", {color}, false},
+      {"Name(s as String) as Integer", {string}, false},
+      {"Mixed(a as Integer,b as Boolean) as Integer",
+       {hostkit::Integer(1), hostkit::Boolean(true)},
+       false},
+      {"Swapped(n as Integer,x as Double) as Integer",
+       {hostkit::Integer(1), hostkit::Double(1.0)},
+       false},
+      {"Three(a as Integer,b as Integer,c as Integer) as Integer",
+       {hostkit::Integer(1), hostkit::Integer(2), hostkit::Integer(3)},
+       false},
+      // A shape it can pass, with arguments that do not match it.
+      {"Next(n as Integer) as Integer", {hostkit::Boolean(true)}, true},
+      {"Next(n as Integer) as Integer", {}, true},
+      {"Next(n as Integer) as Integer",
+       {hostkit::Integer(1), hostkit::Integer(2)},
+       true},
+      // No declaration.
+      {"Next(n as Integer)", {hostkit::Integer(1)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    gSeen = {};
+    const MethodRecord record = Record(&MethodInteger, c.declaration);
+    EXPECT_FALSE(hostkit::TryCallEntry(record, true, c.arguments));
+    EXPECT_FALSE(hostkit::TryCallEntry(record, false, c.arguments));
+    EXPECT_EQ(gSeen.calls, 0);
+    hostkit::Signature signature;
+    if (hostkit::ParseDeclaration(c.declaration, &signature)) {
+      EXPECT_EQ(hostkit::Callable(signature), c.passable);
+    }
+  }
+  const MethodRecord noEntry = {nullptr, nullptr, "Red as Color"};
+  EXPECT_FALSE(hostkit::TryCallEntry(noEntry, false, {}));
+}
+
+// The inspector names a result's type by the same table the parser reads.
+TEST(TypeName, NamesEachTypeAsDeclarationsSpellIt) {
+  for (const Value::Type type :
+       {Value::kString, Value::kInteger, Value::kBoolean, Value::kDouble,
+        Value::kColor}) {
+    const std::string declaration = std::string("F(a as ") +
+                                    hostkit::TypeName(type) + ") as " +
+                                    hostkit::TypeName(type);
+    SCOPED_TRACE(declaration);
+    hostkit::Signature signature;
+    ASSERT_TRUE(hostkit::ParseDeclaration(declaration.c_str(), &signature));
+    EXPECT_EQ(signature.result, type);
+    EXPECT_EQ(signature.parameters, std::vector<Value::Type>{type});
+  }
+}
+
+}  // namespace
