@@ -153,6 +153,11 @@ struct Answer {
   Local local;
 };
 
+// [from, until): the instants over which an answer holds.
+struct Stretch {
+  time_t from, until;
+};
+
 // The timeline as seen from one instant: which run holds it, and whether
 // localtime_r there shows a stretch the probes did not see.
 class View {
@@ -171,11 +176,19 @@ class View {
   }
   bool unseen() const { return unseen_; }
 
-  void Decide(Answer* answer) const;
+  // The answer at the instant. In daylight time (tm_isdst, except where the
+  // stretch is negative daylight time, read the other way round; or a
+  // standard stretch with a negative one below it within the year after)
+  // the state is daylight, Bias the standard offset next to it and
+  // DaylightBias the difference. Otherwise Bias is the offset now, and the
+  // state is standard when daylight time at another offset lies within the
+  // year, with DaylightBias the difference to the nearest, and unknown
+  // when none does.
+  Answer Decide() const;
 
-  // [*from, *until), around the instant, over which every condition
-  // Decide tests stays the same.
-  void Span(time_t* from, time_t* until) const;
+  // The stretch around the instant over which every condition Decide
+  // tests stays the same.
+  Stretch Span() const;
 
  private:
   time_t Start(int i) const { return line_.runs[i].start; }
@@ -239,9 +252,10 @@ int View::Nearest(bool after, Wanted wanted) const {
   return -1;
 }
 
-void View::Decide(Answer* answer) const {
+Answer View::Decide() const {
   const long offset = now_.offset;
-  answer->local = now_;
+  Answer answer{};
+  answer.local = now_;
   // The standard offset next to daylight time, and the daylight offset
   // next to standard time.
   long other = offset;
@@ -279,22 +293,22 @@ void View::Decide(Answer* answer) const {
     }
   }
   if (daylight) {
-    answer->state = kTimeZoneIdDaylight;
-    answer->bias = static_cast<LONG>(-other / 60);
-    answer->daylightBias = static_cast<LONG>(-(offset - other) / 60);
+    answer.state = kTimeZoneIdDaylight;
+    answer.bias = static_cast<LONG>(-other / 60);
+    answer.daylightBias = static_cast<LONG>(-(offset - other) / 60);
   } else {
-    answer->state = other != offset ? kTimeZoneIdStandard : kTimeZoneIdUnknown;
-    answer->bias = static_cast<LONG>(-offset / 60);
-    answer->daylightBias = static_cast<LONG>(-(other - offset) / 60);
+    answer.state = other != offset ? kTimeZoneIdStandard : kTimeZoneIdUnknown;
+    answer.bias = static_cast<LONG>(-offset / 60);
+    answer.daylightBias = static_cast<LONG>(-(other - offset) / 60);
   }
+  return answer;
 }
 
-void View::Span(time_t* from, time_t* until) const {
-  *from = Plus(instant_, -kMargin);
-  *until = Plus(instant_, kMargin);
+Stretch View::Span() const {
+  Stretch span{Plus(instant_, -kMargin), Plus(instant_, kMargin)};
   const auto bound = [&](time_t t) {
-    if (t <= instant_ && t > *from) *from = t;
-    if (t > instant_ && t < *until) *until = t;
+    if (t <= instant_ && t > span.from) span.from = t;
+    if (t > instant_ && t < span.until) span.until = t;
   };
   // Decide compares the instant, and the instant a year either side, with
   // the start of every run; and whether time_t ends within the year ahead.
@@ -304,13 +318,19 @@ void View::Span(time_t* from, time_t* until) const {
     bound(Plus(Start(i), kYear));
   }
   bound(kLatest - kYear + 1);
+  return span;
 }
 
-// Makes the answer at `instant`, where localtime_r shows `now`, and the
-// span [*from, *until) over which it can be kept, which is empty when it
-// cannot be. False when localtime_r fails.
-bool Make(time_t instant, const Local& now, Answer* answer, time_t* from,
-          time_t* until) {
+// An answer made at an instant, and the stretch over which it can be kept,
+// which is empty when it cannot be.
+struct Made {
+  Answer answer;
+  Stretch kept;
+};
+
+// Makes the answer at `instant`, where localtime_r shows `now`. False when
+// localtime_r fails.
+bool Make(time_t instant, const Local& now, Made* made) {
   // Every instant of the span looks a year either side of itself.
   Timeline line;
   if (!Explore(GridDown(Plus(instant, -(kYear + kMargin))),
@@ -318,11 +338,11 @@ bool Make(time_t instant, const Local& now, Answer* answer, time_t* from,
     return false;
   }
   const View view(line, instant, now);
-  view.Decide(answer);
-  view.Span(from, until);
+  made->answer = view.Decide();
+  made->kept = view.Span();
   // An answer that rests on a stretch only this instant shows, or on a
   // timeline the probes could not hold whole, is not kept.
-  if (view.unseen() || !line.complete) *until = *from;
+  if (view.unseen() || !line.complete) made->kept.until = made->kept.from;
   return true;
 }
 
@@ -400,7 +420,7 @@ bool ReadKept(const Key& key, time_t instant, Answer* answer) {
   return same && instant >= from && instant < until;
 }
 
-void Keep(const Key& key, time_t from, time_t until, const Answer& answer) {
+void Keep(const Key& key, const Stretch& span, const Answer& answer) {
   uint32_t sequence = gKept.sequence.load(std::memory_order_relaxed);
   // One writer at a time; a thread that finds another writing skips.
   if ((sequence & 1) != 0 ||
@@ -412,8 +432,8 @@ void Keep(const Key& key, time_t from, time_t until, const Answer& answer) {
   for (size_t i = 0; i < key.used; ++i) {
     gKept.key[i].store(key.words[i], std::memory_order_release);
   }
-  gKept.from.store(from, std::memory_order_release);
-  gKept.until.store(until, std::memory_order_release);
+  gKept.from.store(span.from, std::memory_order_release);
+  gKept.until.store(span.until, std::memory_order_release);
   gKept.state.store(answer.state, std::memory_order_release);
   gKept.bias.store(answer.bias, std::memory_order_release);
   gKept.daylightBias.store(answer.daylightBias, std::memory_order_release);
@@ -439,12 +459,12 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
   if (!keyed || !ReadKept(key, instant, &answer) || !LocalAt(instant, &now) ||
       now != answer.local) {
     tzset();  // a changed TZ, or zone file, shows now
-    time_t from, until;
-    if (!LocalAt(instant, &now) ||
-        !Make(instant, now, &answer, &from, &until)) {
+    Made made;
+    if (!LocalAt(instant, &now) || !Make(instant, now, &made)) {
       return kTimeZoneIdInvalid;
     }
-    if (keyed && from < until) Keep(key, from, until, answer);
+    answer = made.answer;
+    if (keyed && made.kept.from < made.kept.until) Keep(key, made.kept, answer);
   }
   info->Bias = answer.bias;
   info->StandardBias = 0;
