@@ -5,6 +5,8 @@
 // time.
 #include "localeinfo/locale_info.h"
 
+#include <string.h>
+
 #include "host/binding.h"
 #include "localeinfo/locale_items.h"
 #include "platform/platform.h"
@@ -14,10 +16,14 @@ namespace {
 
 using platform::DWORD;
 
+// How a text query's answer gives the text's length: -1 when it failed.
 #if defined(_WIN32)
-// The length of the text in a zeroed buffer of `capacity` bytes: up to its
-// first NUL, and never more than capacity - 1, whatever the platform wrote.
-int BoundedLength(const char* text, int capacity) {
+// Windows' count is not trusted: the buffer is zeroed before the query and
+// the text measured up to its first NUL, never more than capacity - 1,
+// whatever the platform wrote.
+constexpr bool kZeroedBuffers = true;
+int TextLength(const char* text, int written, int capacity) {
+  if (written <= 0) return -1;
   int length = 0;
   while (length < capacity - 1 && text[length] != '\0') ++length;
   return length;
@@ -26,10 +32,21 @@ int BoundedLength(const char* text, int capacity) {
 // The POSIX layer's count is exact: the text and its NUL, both written. So
 // natively the count gives the length, no buffer is zeroed and nothing is
 // measured, and a count the buffer cannot hold fails as a failed query.
-int CountedLength(int written, int capacity) {
+constexpr bool kZeroedBuffers = false;
+int TextLength(const char*, int written, int capacity) {
   return written > 0 && written <= capacity ? written - 1 : -1;
 }
 #endif
+
+// The length of the text of `item` in the user's default locale, asked for
+// into `text`, of `capacity` bytes; -1 when the query failed.
+int LocaleText(LCTYPE item, char* text, int capacity) {
+  if (kZeroedBuffers) memset(text, 0, static_cast<size_t>(capacity));
+  return TextLength(text,
+                    platform::GetLocaleInfoA(platform::kLocaleUserDefault, item,
+                                             text, capacity),
+                    capacity);
+}
 
 // Asks for one locale item of the user's default locale and builds the host
 // string from its text; the builder copies the bytes before it returns, so
@@ -39,21 +56,9 @@ template <int Capacity>
 HostString LocaleTextQuery(LCTYPE item) {
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
-#if defined(_WIN32)
-  char text[Capacity] = {};
-  if (platform::GetLocaleInfoA(platform::kLocaleUserDefault, item, text,
-                               Capacity) <= 0) {
-    return nullptr;
-  }
-  return build(text, BoundedLength(text, Capacity));
-#else
   char text[Capacity];
-  const int length =
-      CountedLength(platform::GetLocaleInfoA(platform::kLocaleUserDefault, item,
-                                             text, Capacity),
-                    Capacity);
+  const int length = LocaleText(item, text, Capacity);
   return length < 0 ? nullptr : build(text, length);
-#endif
 }
 
 HostString LOCALEINFO_CALL ComputerName(HostObject) {
@@ -163,21 +168,14 @@ HostString LOCALEINFO_CALL ThousandsSeparator(HostObject) {
 HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
-#if !defined(_WIN32)
   // The symbol goes straight into the result, after the room for a leading
   // space; the symbol, one space and a terminator take capacity + 1 bytes.
   char result[kCurrencyCapacity + 1];
   char placement[kCurrencyCapacity];
   const int length =
-      CountedLength(platform::GetLocaleInfoA(platform::kLocaleUserDefault,
-                                             platform::kLocaleSCurrency,
-                                             result + 1, kCurrencyCapacity),
-                    kCurrencyCapacity);
-  if (length < 0 ||
-      CountedLength(platform::GetLocaleInfoA(platform::kLocaleUserDefault,
-                                             platform::kLocaleICurrency,
-                                             placement, kCurrencyCapacity),
-                    kCurrencyCapacity) < 0) {
+      LocaleText(platform::kLocaleSCurrency, result + 1, kCurrencyCapacity);
+  if (length < 0 || LocaleText(platform::kLocaleICurrency, placement,
+                               kCurrencyCapacity) < 0) {
     return nullptr;
   }
   if (placement[0] == '3') {
@@ -189,26 +187,6 @@ HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
     return build(result + 1, length + 1);
   }
   return build(result + 1, length);
-#else
-  char symbol[kCurrencyCapacity] = {};
-  char placement[kCurrencyCapacity] = {};
-  if (platform::GetLocaleInfoA(platform::kLocaleUserDefault,
-                               platform::kLocaleSCurrency, symbol,
-                               kCurrencyCapacity) <= 0 ||
-      platform::GetLocaleInfoA(platform::kLocaleUserDefault,
-                               platform::kLocaleICurrency, placement,
-                               kCurrencyCapacity) <= 0) {
-    return nullptr;
-  }
-  const int length = BoundedLength(symbol, kCurrencyCapacity);
-  // The symbol, one space and a terminator: capacity + 1 bytes at most.
-  char result[kCurrencyCapacity + 1] = {};
-  int at = 0;
-  if (placement[0] == '3') result[at++] = ' ';
-  for (int i = 0; i < length; ++i) result[at++] = symbol[i];
-  if (placement[0] == '2') result[at++] = ' ';
-  return build(result, at);
-#endif
 }
 
 // In the order the host receives them. Some methods without parameters
