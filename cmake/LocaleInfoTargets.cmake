@@ -101,7 +101,8 @@ endfunction()
 #                           (ELF only);
 #   LOCALEINFO_PLUGIN_OBJECTS  our objects in the plugin.
 # The target's binutils are named by their common prefix (such as
-# /usr/bin/aarch64-linux-gnu-), and the ELF machine by readelf's name.
+# /usr/bin/aarch64-linux-gnu-), and the ELF machine by its platform row's
+# e_machine.
 if(LOCALEINFO_AS_SHIPPED)
   set(LOCALEINFO_PLUGIN_OBJECTS
       $<TARGET_OBJECTS:localeinfo_core> $<TARGET_OBJECTS:localeinfo_platform>)
@@ -113,17 +114,8 @@ if(LOCALEINFO_AS_SHIPPED)
   else()
     string(REGEX REPLACE "readelf$" "" LOCALEINFO_TOOL_PREFIX
            "${CMAKE_READELF}")
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-      set(machine AArch64)
-    elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
-      set(machine ARM)
-    elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-      set(machine "Advanced Micro Devices X86-64")
-    else()
-      message(FATAL_ERROR "no ELF machine known for ${CMAKE_SYSTEM_PROCESSOR}")
-    endif()
     set(LOCALEINFO_IMAGE_CHECK ${PROJECT_SOURCE_DIR}/tests/so_image_check
-        ${LOCALEINFO_TOOL_PREFIX} "${machine}")
+        ${LOCALEINFO_TOOL_PREFIX} ${LOCALEINFO_MACHINE})
     set(LOCALEINFO_FLOOR_CHECK ${PROJECT_SOURCE_DIR}/tests/elf_floor_check
         ${LOCALEINFO_TOOL_PREFIX})
   endif()

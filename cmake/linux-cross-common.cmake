@@ -1,6 +1,7 @@
 # Shared by the Linux ARM toolchain files: Debian's cross compilers for
 # LOCALEINFO_LINUX_TRIPLE, built against Debian 11's C library (see
-# linux-old-libc.cmake), and test executables run under qemu-user.
+# linux-old-libc.cmake); test executables run under the row's runner
+# (qemu-user).
 #
 # They run on the target's own Debian runtime (libc6 and libstdc++6 of that
 # architecture, installed beside the machine's through multiarch), not on
@@ -9,6 +10,7 @@
 # and they must match the loader and C library that load them. Like any
 # program there, they read the machine's locale archive and zone files.
 set(CMAKE_SYSTEM_NAME Linux)
+include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 set(CMAKE_C_COMPILER ${LOCALEINFO_LINUX_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${LOCALEINFO_LINUX_TRIPLE}-g++)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-old-libc.cmake)
@@ -17,4 +19,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${LOCALEINFO_QEMU})

@@ -4,5 +4,6 @@
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
 set(LOCALEINFO_LINUX_TRIPLE x86_64-linux-gnu)
-set(LOCALEINFO_DEBIAN_ARCH amd64)
+set(LOCALEINFO_PLATFORM linux-x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-old-libc.cmake)

@@ -1,5 +1,6 @@
 # Shared by the MinGW-w64 toolchain files: compilers for
 # LOCALEINFO_MINGW_TRIPLE, and the target's own root for find_*.
+include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 set(CMAKE_C_COMPILER ${LOCALEINFO_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${LOCALEINFO_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${LOCALEINFO_MINGW_TRIPLE}-windres)

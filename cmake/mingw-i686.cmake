@@ -3,4 +3,5 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(LOCALEINFO_MINGW_TRIPLE i686-w64-mingw32)
+set(LOCALEINFO_PLATFORM windows-x86)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

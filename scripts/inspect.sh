@@ -1,32 +1,34 @@
 #!/usr/bin/env bash
 # Builds the plugin and shows, through localeinfo-inspect, what a host sees
 # of it: by default the 32-bit Windows DLL under Wine.
-#   scripts/inspect.sh [--native | --win64 | --arm64 | --armhf] [--json]
+#   scripts/inspect.sh [--win32 | --native | --win64 | --arm64 | --armhf] [--json]
+# Each option names a platform of platforms.txt (its inspect column):
 # --native shows LocaleInfo.so on this machine, --win64 the 64-bit DLL under
 # Wine, --arm64 and --armhf the ARM Linux builds under qemu-user; --json (and
 # any other argument) goes to localeinfo-inspect.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset=win32
+. scripts/platforms.sh
+option=--win32
 case "${1:-}" in
-  --native | --win64) preset=${1#--}; shift ;;
-  --arm64 | --armhf) preset=linux-${1#--}; shift ;;
+  --*) [ -n "$(localeinfo_platforms inspect="$1" folder)" ] && { option=$1; shift; } ;;
 esac
+IFS='|' read -r preset format kind < <(localeinfo_platforms \
+  inspect="$option" test format kind)
 . scripts/setup.sh
-case "$preset" in
-  native) localeinfo_setup build tests old-libc:amd64 ;;
-  linux-arm64) localeinfo_setup build tests arm arm-run old-libc:arm64 ;;
-  linux-armhf) localeinfo_setup build tests arm arm-run old-libc:armhf ;;
-  *) localeinfo_setup build tests windows wine ;;
-esac
+# shellcheck disable=SC2046  # the row's groups, one word each
+localeinfo_setup build tests $(localeinfo_platform_groups inspect="$option" \
+  build run) || exit 1
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target localeinfo-inspect >&2
-case "$preset" in
-  native) exec build/native/bin/localeinfo-inspect "$@" ;;
-  linux-arm64) exec qemu-aarch64 build/$preset/bin/localeinfo-inspect "$@" ;;
-  linux-armhf) exec qemu-arm build/$preset/bin/localeinfo-inspect "$@" ;;
-esac
+inspector=build/$preset/bin/localeinfo-inspect
+[ "$format" = pe ] && inspector+=.exe
 prefix=$PWD/build/$preset/wine-prefix
-tools/wine-prefix up "$prefix"
-trap 'tools/wine-prefix down "$prefix"' EXIT
-tools/wine-run "$prefix" "build/$preset/bin/localeinfo-inspect.exe" "$@"
+localeinfo_runner "$kind" "$prefix"
+if [[ $kind == wine* ]]; then
+  localeinfo_wine_prefix "$kind" up "$prefix"
+  trap 'localeinfo_wine_prefix "$kind" down "$prefix"' EXIT
+  "${runner[@]}" "$inspector" "$@"
+else
+  exec "${runner[@]}" "$inspector" "$@"
+fi

@@ -18,8 +18,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
-localeinfo_setup build windows arm old-libc:amd64 old-libc:arm64 \
-  old-libc:armhf || exit 1
+. scripts/platforms.sh
+# shellcheck disable=SC2046  # each row's groups, one word each
+localeinfo_setup build $(localeinfo_platform_groups build) || exit 1
 
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
@@ -28,18 +29,11 @@ stage=build/package
 rm -rf "$stage" dist
 mkdir -p dist
 
-# folder, preset. Each build writes what is shipped of it (version,
-# binutils, files: package.env) and its image checks (image-check).
-platforms=(
-  "windows-x86 release-windows-x86"
-  "windows-x64 release-windows-x64"
-  "linux-x86_64 release-linux-x86_64"
-  "linux-arm64 release-linux-arm64"
-  "linux-armhf release-linux-armhf"
-)
+# Each platform's release build, in the table's order, writes what is
+# shipped of it (version, binutils, files: package.env) and its image
+# checks (image-check).
 notices=()  # folder/binary=its link map
-for entry in "${platforms[@]}"; do
-  read -r folder preset <<<"$entry"
+while IFS='|' read -r folder preset <&3; do
   echo "== $folder" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" >&2
@@ -77,7 +71,7 @@ for entry in "${platforms[@]}"; do
   bash "build/$preset/image-check" "$out/$plugin" "${debugfile[$plugin]}" \
     "$out/$inspector" ||
     { echo "== $folder: the image check failed" >&2; exit 1; }
-done
+done 3< <(localeinfo_platforms folder release)
 
 cp docs/user/README.md "$stage/$name/README.md"
 cp LICENSE CHANGELOG.md "$stage/$name/"

@@ -8,11 +8,15 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
-localeinfo_setup build tests windows wine arm arm-run analysis \
-  old-libc:amd64 old-libc:arm64 old-libc:armhf || exit 1
+. scripts/platforms.sh
+# shellcheck disable=SC2046  # each row's groups, one word each
+localeinfo_setup build tests analysis $(localeinfo_platform_groups build run) ||
+  exit 1
 
 status=0
-for preset in native asan tsan fuzz win32 win64 linux-arm64 linux-armhf; do
+# The sanitized and fuzz builds (of the machine's own platform), then each
+# platform's test preset, in the table's order.
+for preset in asan tsan fuzz $(localeinfo_platforms test); do
   echo "== $preset" >&2
   if ! cmake --preset "$preset" >/dev/null ||
      ! cmake --build --preset "$preset"; then

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "generated/platforms.h"
 #include "plugin/version_marker.h"
 #include "tools/hostkit/declaration.h"
 
@@ -42,38 +43,15 @@ struct Platform {
   const char* folder;     // null where LocaleInfo is not built
   const char* inspector;  // that folder's inspector
 };
+// The bundle's (platforms.txt), then others a file may be built for.
 constexpr Platform kPlatforms[] = {
-    {false, 2, 62, "a 64-bit x86-64 Linux shared object", "linux-x86_64",
-     "linux-x86_64/localeinfo-inspect"},
-    {false, 2, 183, "a 64-bit ARM Linux shared object", "linux-arm64",
-     "linux-arm64/localeinfo-inspect"},
-    {false, 1, 40, "a 32-bit ARM Linux shared object", "linux-armhf",
-     "linux-armhf/localeinfo-inspect"},
-    {true, 0, 0x14c, "a 32-bit x86 DLL", "windows-x86",
-     "windows-x86\\localeinfo-inspect.exe"},
-    {true, 0, 0x8664, "a 64-bit x64 DLL", "windows-x64",
-     "windows-x64\\localeinfo-inspect.exe"},
+    LOCALEINFO_BUNDLE_PLATFORMS
     {false, 1, 3, "a 32-bit x86 Linux shared object", nullptr, nullptr},
     {true, 0, 0xaa64, "a 64-bit ARM DLL", nullptr, nullptr},
 };
 
-// This program's own platform, or null for one LocaleInfo is not built for
-// (where the loader alone judges).
-const Platform* OwnPlatform() {
-#if defined(_WIN64) && defined(__x86_64__)
-  return &kPlatforms[4];
-#elif defined(_WIN32) && defined(__i386__)
-  return &kPlatforms[3];
-#elif defined(__x86_64__) && defined(__LP64__)
-  return &kPlatforms[0];
-#elif defined(__aarch64__)
-  return &kPlatforms[1];
-#elif defined(__arm__)
-  return &kPlatforms[2];
-#else
-  return nullptr;
-#endif
-}
+// This program's own platform.
+const Platform* OwnPlatform() { return &kPlatforms[LOCALEINFO_OWN_PLATFORM]; }
 
 // The platform a file's first bytes name, or why they name none.
 std::string Judge(const std::string& path, const Reader& read) {
