@@ -41,13 +41,15 @@ struct Platform {
   unsigned machine;  // ELF e_machine, or the PE Machine word
   const char* what;
   const char* folder;     // null where LocaleInfo is not built
-  const char* inspector;  // that folder's inspector
+  const char* inspector;  // that folder's inspector; null where it has none
+  const char* loader;     // what loads such a plugin
 };
 // The bundle's (platforms.txt), then others a file may be built for.
 constexpr Platform kPlatforms[] = {
     LOCALEINFO_BUNDLE_PLATFORMS
-    {false, 1, 3, "a 32-bit x86 Linux shared object", nullptr, nullptr},
-    {true, 0, 0xaa64, "a 64-bit ARM DLL", nullptr, nullptr},
+    {false, 1, 3, "a 32-bit x86 Linux shared object", nullptr, nullptr,
+     nullptr},
+    {true, 0, 0xaa64, "a 64-bit ARM DLL", nullptr, nullptr, nullptr},
 };
 
 // This program's own platform.
@@ -98,6 +100,7 @@ std::string Judge(const std::string& path, const Reader& read) {
     if (platform.pe == pe && platform.machine == machine &&
         (pe || platform.elfClass == elfClass)) {
       found = &platform;
+      break;
     }
   }
   const Platform* own = OwnPlatform();
@@ -115,6 +118,10 @@ std::string Judge(const std::string& path, const Reader& read) {
   if (!found->folder) {
     return path + ": this is " + found->what +
            ", for which LocaleInfo is not built";
+  }
+  if (!found->inspector) {
+    return path + ": this is " + found->what + "; " + found->loader +
+           " loads it, and no inspector of this bundle can";
   }
   return path + ": this is " + found->what + ", and this is the " +
          own->folder + " inspector: use " + found->inspector;

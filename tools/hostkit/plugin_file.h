@@ -24,7 +24,9 @@ extern const char kPluginFileName[];
 // a device, a directory, a socket), and reads only the header words that
 // name the file's format, word size and machine. A plugin built for
 // another platform is named, with the bundle folder whose inspector loads
-// it ("this is a 32-bit x86 DLL: use windows-x86\localeinfo-inspect.exe").
+// it ("this is a 32-bit x86 DLL: use windows-x86\localeinfo-inspect.exe"),
+// or, for a platform whose folder holds the plugin alone, with what loads
+// it.
 std::string LookAtFile(const std::string& path);
 
 class PluginFile {
