@@ -14,6 +14,8 @@
 #   bench     Google Benchmark
 #   old-libc:ARCH  Debian 11's C library for amd64, arm64 or armhf
 #             (tools/old-libc-root, unpacked in the user's cache)
+#   wine-arm64  qemu-user and, after adding arm64, its libc6; then Wine for
+#             ARM64 (tools/wine-arm64-root, unpacked in the user's cache)
 
 # Debian packages of GROUP still missing, one word each.
 localeinfo_missing_packages() {
@@ -78,16 +80,27 @@ localeinfo_missing_packages() {
     bench)
       [ -f /usr/include/benchmark/benchmark.h ] || echo libbenchmark-dev
       ;;
+    wine-arm64)
+      # Wine for ARM64 runs under qemu-aarch64 on the machine's own arm64 C
+      # library (through multiarch); Wine itself is never installed (its
+      # wine64 would replace the amd64 one), but unpacked from packages
+      # checked against Debian's keyring.
+      command -v qemu-aarch64 >/dev/null || echo qemu-user
+      dpkg -s libc6:arm64 >/dev/null 2>&1 || echo libc6:arm64
+      [ -f /usr/share/keyrings/debian-archive-keyring.gpg ] ||
+        echo debian-archive-keyring
+      ;;
   esac
 }
 
 # Makes sure the machine has every GROUP named (see above): installs the
-# missing packages, then makes Debian 11's roots.
+# missing packages, then makes Debian 11's roots and Wine for ARM64's.
 localeinfo_setup() {
-  local group packages=() roots=()
+  local group packages=() roots=() wine_arm64=
   for group in "$@"; do
     case "$group" in
       old-libc:*) roots+=("${group#old-libc:}") ;;
+      wine-arm64) packages+=("$group"); wine_arm64=1 ;;
       *) packages+=("$group") ;;
     esac
   done
@@ -96,6 +109,7 @@ localeinfo_setup() {
   for arch in "${roots[@]}"; do
     tools/old-libc-root "$arch" >/dev/null || return 1
   done
+  [ -z "$wine_arm64" ] || tools/wine-arm64-root >/dev/null || return 1
 }
 
 localeinfo_install_packages() {
