@@ -2,6 +2,7 @@
 // own, converting only between the Win32 typedefs and ours.
 #include "platform/platform.h"
 
+#include <stddef.h>
 #include <string.h>
 #include <windows.h>
 
