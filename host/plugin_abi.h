@@ -130,10 +130,17 @@ static_assert(offsetof(ClassRecord, bindDescriptionCount) == 68,
 _Static_assert(sizeof(MethodRecord) == 12, "MethodRecord is three words");
 _Static_assert(sizeof(ClassRecord) == 72, "ClassRecord is eighteen words");
 #endif
-#elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu && defined(__cplusplus)
+#elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
 // Address words pointer-wide, integer words 32-bit with their natural
-// alignment.
+// alignment: the natural C layout of every 64-bit build (x64, arm64 and
+// ARM64 Windows alike).
+#ifdef __cplusplus
 static_assert(sizeof(MethodRecord) == 24, "MethodRecord is three addresses");
 static_assert(sizeof(ClassRecord) == 136, "ClassRecord with 64-bit addresses");
 static_assert(offsetof(ClassRecord, methods) == 64, "method table");
+#endif
+#else
+// Reached too where UINTPTR_MAX is not defined at all: every build checks
+// its layout, or does not build.
+#error "the record layouts are known for 32- and 64-bit address words only"
 #endif
