@@ -139,8 +139,10 @@ static_assert(sizeof(MethodRecord) == 24, "MethodRecord is three addresses");
 static_assert(sizeof(ClassRecord) == 136, "ClassRecord with 64-bit addresses");
 static_assert(offsetof(ClassRecord, methods) == 64, "method table");
 #endif
-#else
-// Reached too where UINTPTR_MAX is not defined at all: every build checks
-// its layout, or does not build.
-#error "the record layouts are known for 32- and 64-bit address words only"
+#endif
+#ifdef __cplusplus
+// One of the two layouts above is checked on every build: a build whose
+// headers left UINTPTR_MAX undefined would have skipped both.
+static_assert(UINTPTR_MAX == 0xFFFFFFFFu || UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu,
+              "the record layouts are known for 32- and 64-bit addresses");
 #endif
