@@ -69,11 +69,17 @@ endforeach()
 # file name LocaleInfo.dll on Windows (a DLL) and LocaleInfo.so elsewhere (a
 # module), in DIR when given. SELF_CONTAINED is the product's link: every
 # symbol resolved, and the C++ runtime (of which a plugin uses nothing)
-# linked in and hidden, so no libstdc++ or libgcc_s is needed.
+# linked in and hidden, so no libstdc++ or libgcc_s is needed. A Windows
+# target without a runtime links no runtime at all: the DLL's entry point
+# and memory functions are our own (platform/win32/freestanding).
 function(localeinfo_add_plugin target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "SELF_CONTAINED" "OUTPUT_DIRECTORY" "")
   if(WIN32)
     add_library(${target} SHARED ${ARG_UNPARSED_ARGUMENTS})
+    if(NOT LOCALEINFO_CXX_RUNTIME)
+      target_link_libraries(${target} PRIVATE localeinfo_freestanding)
+      target_link_options(${target} PRIVATE -Wl,--entry,DllMainCRTStartup)
+    endif()
   else()
     add_library(${target} MODULE ${ARG_UNPARSED_ARGUMENTS})
     set_target_properties(${target} PROPERTIES SUFFIX .so)
@@ -101,12 +107,20 @@ endfunction()
 #                           (ELF only);
 #   LOCALEINFO_PLUGIN_OBJECTS  our objects in the plugin.
 # The target's binutils are named by their common prefix (such as
-# /usr/bin/aarch64-linux-gnu-), and the ELF machine by its platform row's
-# e_machine.
+# /usr/bin/aarch64-linux-gnu-, or /usr/lib/llvm-19/bin/llvm- for LLVM's
+# tools), and the ELF machine by its platform row's e_machine.
 if(LOCALEINFO_AS_SHIPPED)
   set(LOCALEINFO_PLUGIN_OBJECTS
       $<TARGET_OBJECTS:localeinfo_core> $<TARGET_OBJECTS:localeinfo_platform>)
-  if(WIN32)
+  if(WIN32 AND NOT LOCALEINFO_CXX_RUNTIME)
+    # The ARM64 DLL, with its own entry point and memory functions, read
+    # with LLVM's tools (MinGW's binutils read no ARM64 image).
+    list(APPEND LOCALEINFO_PLUGIN_OBJECTS
+         $<TARGET_OBJECTS:localeinfo_freestanding>)
+    set(LOCALEINFO_TOOL_PREFIX ${LOCALEINFO_LLVM_BIN}/llvm-)
+    set(LOCALEINFO_IMAGE_CHECK ${PROJECT_SOURCE_DIR}/tests/dll_image_check
+        --arm64 ${LOCALEINFO_TOOL_PREFIX})
+  elseif(WIN32)
     string(REGEX REPLACE "g\\+\\+(-posix|-win32)?$" "" LOCALEINFO_TOOL_PREFIX
            "${CMAKE_CXX_COMPILER}")
     set(LOCALEINFO_IMAGE_CHECK
@@ -133,16 +147,20 @@ function(localeinfo_shell_words out)
 endfunction()
 
 # What scripts/package.sh takes from a shipped build, written into its tree:
-#   package.env   the version, the binutils and the files to ship, as shell
-#                 assignments;
+#   package.env   the version, the binutils and the files to ship (the
+#                 plugin, then the inspector where the target has one), as
+#                 shell assignments;
 #   image-check PLUGIN SYMBOLS [INSPECTOR]
 #                 (a bash script) the image checks of the plugin (stripped, SYMBOLS its
 #                 separated debug information) and, on ELF, the floor check
 #                 of the inspector.
 function(localeinfo_write_package_files)
-  if(NOT LOCALEINFO_AS_SHIPPED OR NOT TARGET LocaleInfo
-     OR NOT TARGET localeinfo-inspect)
+  if(NOT LOCALEINFO_AS_SHIPPED OR NOT TARGET LocaleInfo)
     return()
+  endif()
+  set(files $<TARGET_FILE_NAME:LocaleInfo>)
+  if(TARGET localeinfo-inspect)
+    string(APPEND files " $<TARGET_FILE_NAME:localeinfo-inspect>")
   endif()
   if(WIN32)
     set(elf "")
@@ -157,7 +175,7 @@ version=${PROJECT_VERSION}
 objcopy=${objcopy}
 readelf=${readelf}
 elf=${elf}
-files=($<TARGET_FILE_NAME:LocaleInfo> $<TARGET_FILE_NAME:localeinfo-inspect>)
+files=(${files})
 ")
   localeinfo_shell_words(check ${LOCALEINFO_IMAGE_CHECK})
   set(floor "")

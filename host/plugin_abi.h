@@ -130,10 +130,19 @@ static_assert(offsetof(ClassRecord, bindDescriptionCount) == 68,
 _Static_assert(sizeof(MethodRecord) == 12, "MethodRecord is three words");
 _Static_assert(sizeof(ClassRecord) == 72, "ClassRecord is eighteen words");
 #endif
-#elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu && defined(__cplusplus)
+#elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
 // Address words pointer-wide, integer words 32-bit with their natural
-// alignment.
+// alignment: the natural C layout of every 64-bit build (x64, arm64 and
+// ARM64 Windows alike).
+#ifdef __cplusplus
 static_assert(sizeof(MethodRecord) == 24, "MethodRecord is three addresses");
 static_assert(sizeof(ClassRecord) == 136, "ClassRecord with 64-bit addresses");
 static_assert(offsetof(ClassRecord, methods) == 64, "method table");
+#endif
+#endif
+#ifdef __cplusplus
+// One of the two layouts above is checked on every build: a build whose
+// headers left UINTPTR_MAX undefined would have skipped both.
+static_assert(UINTPTR_MAX == 0xFFFFFFFFu || UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu,
+              "the record layouts are known for 32- and 64-bit addresses");
 #endif

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds every platform optimized and writes the release bundle:
 #   dist/LocaleInfo-<version>.zip         the plugin and localeinfo-inspect
-#                                         for each platform, the user's
+#                                         for each platform (the plugin
+#                                         alone where the platform has no
+#                                         inspector), the user's
 #                                         README, LICENSE, CHANGELOG.md and
 #                                         THIRD-PARTY-NOTICES
 #   dist/LocaleInfo-<version>-debug.zip   each binary's separated debug
@@ -67,9 +69,10 @@ while IFS='|' read -r folder preset <&3; do
     chmod 0644 "${debugfile[$file]}"
     notices+=("$folder/$file=build/$preset/maps/${file%.*}.map")
   done
-  plugin=${files[0]} inspector=${files[1]}
-  bash "build/$preset/image-check" "$out/$plugin" "${debugfile[$plugin]}" \
-    "$out/$inspector" ||
+  # The plugin first, then the inspector where the folder has one.
+  checked=("$out/${files[0]}" "${debugfile[${files[0]}]}")
+  [ "${#files[@]}" -lt 2 ] || checked+=("$out/${files[1]}")
+  bash "build/$preset/image-check" "${checked[@]}" ||
     { echo "== $folder: the image check failed" >&2; exit 1; }
 done 3< <(localeinfo_platforms folder release)
 

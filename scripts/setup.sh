@@ -6,6 +6,9 @@
 #   build     cmake, ninja, g++, binutils, git, python3, Debian's keyring
 #   tests     googletest, tzdata, locales-all, locales
 #   windows   MinGW-w64 for i686 and x86-64
+#   windows-arm64  LLVM 19's clang, lld and tools (the ARM64 DLL's
+#             compiler, linker, resource compiler, import-library maker and
+#             readers), with MinGW-w64's headers
 #   wine      Wine, with wine64 and wine32 (after adding i386)
 #   arm       the aarch64 and arm-linux-gnueabihf cross compilers
 #   arm-run   qemu-user and, after adding arm64 and armhf, their libc6 and
@@ -47,6 +50,12 @@ localeinfo_missing_packages() {
         echo g++-mingw-w64-i686
       command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
         echo g++-mingw-w64-x86-64
+      ;;
+    windows-arm64)
+      [ -x /usr/lib/llvm-19/bin/clang ] || echo clang-19
+      [ -x /usr/lib/llvm-19/bin/ld.lld ] || echo lld-19
+      [ -x /usr/lib/llvm-19/bin/llvm-dlltool ] || echo llvm-19
+      [ -f /usr/share/mingw-w64/include/windows.h ] || echo mingw-w64-common
       ;;
     wine)
       command -v wine >/dev/null || echo wine

@@ -1,7 +1,7 @@
-// The platform services on Windows: each one a direct call of the system's
-// own, converting only between the Win32 typedefs and ours.
+// Each Windows platform service is the system's own call, typedefs converted.
 #include "platform/platform.h"
 
+#include <stddef.h>
 #include <string.h>
 #include <windows.h>
 
