@@ -49,7 +49,6 @@ constexpr Platform kPlatforms[] = {
     LOCALEINFO_BUNDLE_PLATFORMS
     {false, 1, 3, "a 32-bit x86 Linux shared object", nullptr, nullptr,
      nullptr},
-    {true, 0, 0xaa64, "a 64-bit ARM DLL", nullptr, nullptr, nullptr},
 };
 
 // This program's own platform.
