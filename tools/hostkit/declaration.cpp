@@ -4,19 +4,8 @@ namespace hostkit {
 
 namespace {
 
-// Every host type this kit knows, under the name declarations give it: the
-// one table the parser and the type names both read.
-const struct {
-  const char* name;
-  Value::Type type;
-} kTypes[] = {{"String", Value::kString},
-              {"Integer", Value::kInteger},
-              {"Boolean", Value::kBoolean},
-              {"Double", Value::kDouble},
-              {"Color", Value::kColor}};
-
 bool ParseType(const std::string& text, Value::Type* type) {
-  for (const auto& known : kTypes) {
+  for (const NamedType& known : kTypeNames) {
     if (text == known.name) {
       *type = known.type;
       return true;
@@ -33,26 +22,8 @@ bool ParseParameter(const std::string& text, Value::Type* type) {
 
 }  // namespace
 
-Value Integer(HostInteger value) {
-  Value v{Value::kInteger};
-  v.integer = value;
-  return v;
-}
-
-Value Boolean(bool value) {
-  Value v{Value::kBoolean};
-  v.boolean = value ? 1 : 0;
-  return v;
-}
-
-Value Double(double value) {
-  Value v{Value::kDouble};
-  v.number = value;
-  return v;
-}
-
 const char* TypeName(Value::Type type) {
-  for (const auto& known : kTypes) {
+  for (const NamedType& known : kTypeNames) {
     if (known.type == type) return known.name;
   }
   return "?";
