@@ -36,6 +36,24 @@ constexpr Value Double(double value) {
   return v;
 }
 
+// Whether two values of one type other than String hold the same value
+// (a string's handle says nothing of its text: compare that by the host).
+constexpr bool SameScalar(const Value& a, const Value& b) {
+  switch (a.type) {
+    case Value::kInteger:
+      return a.integer == b.integer;
+    case Value::kBoolean:
+      return a.boolean == b.boolean;
+    case Value::kDouble:
+      return a.number == b.number;
+    case Value::kColor:
+      return a.color == b.color;
+    case Value::kString:
+      break;
+  }
+  return false;
+}
+
 // Every host type, under the name declarations give it.
 struct NamedType {
   const char* name;
