@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "tools/hostkit/call_shapes.h"
+#include "tools/hostkit/declaration_text.h"
 #include "tools/hostkit/quoted_byte.h"
 
 namespace bare {
@@ -316,63 +317,23 @@ int64_t BuilderCalls() {
 
 // Records and calls.
 
-namespace {
-
-// The type named by text[begin, end).
-bool ParseType(const char* text, int begin, int end, Value::Type* type) {
-  for (const hostkit::NamedType& known : hostkit::kTypeNames) {
-    int i = 0;
-    while (begin + i < end && known.name[i] == text[begin + i]) ++i;
-    if (begin + i == end && known.name[i] == '\0') {
-      *type = known.type;
-      return true;
-    }
-  }
-  return false;
-}
-
-// The start of the last " as " in text[begin, end), or -1.
-int LastAs(const char* text, int begin, int end) {
-  for (int at = end - 4; at >= begin; --at) {
-    if (text[at] == ' ' && text[at + 1] == 'a' && text[at + 2] == 's' &&
-        text[at + 3] == ' ') {
-      return at;
-    }
-  }
-  return -1;
-}
-
-}  // namespace
-
 bool Parse(const char* text, Signature* signature) {
-  if (!text) return false;
-  int end = 0;
-  while (text[end]) ++end;
-  const int as = LastAs(text, 0, end);
-  if (as < 0 || !ParseType(text, as + 4, end, &signature->result)) {
-    return false;
-  }
-  int open = 0;
-  while (open < as && text[open] != '(') ++open;
-  if (open == 0 || open >= static_cast<int>(sizeof signature->name)) {
-    return false;
-  }
-  for (int i = 0; i < open; ++i) signature->name[i] = text[i];
-  signature->name[open] = '\0';
+  constexpr int kMostParameters =
+      sizeof signature->parameters / sizeof signature->parameters[0];
   signature->parameterCount = 0;
-  if (open == as) return true;  // no parameter list
-  if (text[as - 1] != ')') return false;
-  for (int start = open + 1; start < as - 1;) {
-    int comma = start;
-    while (comma < as - 1 && text[comma] != ',') ++comma;
-    const int name = LastAs(text, start, comma);
-    if (name < 0 || signature->parameterCount == 4 ||
-        !ParseType(text, name + 4, comma,
-                   &signature->parameters[signature->parameterCount++])) {
-      return false;
-    }
-    start = comma + 1;
+  size_t nameLength = 0;
+  if (!hostkit::ReadDeclaration(
+          text, &nameLength, &signature->result,
+          [signature](Value::Type type) {
+            if (signature->parameterCount == kMostParameters) return false;
+            signature->parameters[signature->parameterCount++] = type;
+            return true;
+          }) ||
+      nameLength >= sizeof signature->name) {
+    return false;
   }
+  for (size_t i = 0; i < nameLength; ++i) signature->name[i] = text[i];
+  signature->name[nameLength] = '\0';
   return true;
 }
 
