@@ -91,7 +91,8 @@ struct Worker {
   int64_t mismatches;
   int firstMismatch;  // the call's index, or -1
   Value firstAnswer;
-  char firstText[256];
+  bool firstOwned;  // a string answer: one this thread's host built
+  char firstText[bare::kBuiltRoom];
   int64_t firstLength;
 };
 Worker gWorkers[kThreads];
@@ -112,11 +113,11 @@ DWORD WINAPI Work(void* parameter) {
       w.firstMismatch = index;
       w.firstAnswer = answer;
       w.firstLength = 0;
-      if (answer.type == Value::kString && answer.string &&
-          bare::Owns(answer.string)) {
+      w.firstOwned = answer.type == Value::kString && bare::Owns(answer.string);
+      if (w.firstOwned && answer.string) {
         const bare::Built text = bare::TextOf(answer.string);
         w.firstLength = text.length;
-        for (int64_t b = 0; b < text.length && b < 256; ++b) {
+        for (int64_t b = 0; b < text.length && b < bare::kBuiltRoom; ++b) {
           w.firstText[b] = text.bytes[b];
         }
       }
@@ -133,7 +134,9 @@ void Report(const Worker& w) {
        << " answers differ; first ";
   bare::ShowCall(line, call.signature.name, &call.argument, call.count);
   line << ": ";
-  if (w.firstAnswer.type == Value::kString && w.firstAnswer.string) {
+  if (w.firstAnswer.type == Value::kString && !w.firstOwned) {
+    line << "(a string this host never built)";
+  } else if (w.firstAnswer.type == Value::kString && w.firstAnswer.string) {
     line.Quoted(w.firstText, w.firstLength);
   } else {
     bare::Show(line, w.firstAnswer);
