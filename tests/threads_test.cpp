@@ -27,20 +27,11 @@ struct Call {
 bool Same(const hostkit::RecordingHost& host, const Call& call,
           const Value& answer) {
   const Value& e = call.expected;
-  switch (e.type) {
-    case Value::kString:
-      return !answer.string == !e.string &&
-             (!e.string || host.View(answer.string) == call.expectedText);
-    case Value::kInteger:
-      return answer.integer == e.integer;
-    case Value::kBoolean:
-      return answer.boolean == e.boolean;
-    case Value::kDouble:
-      return answer.number == e.number;
-    case Value::kColor:
-      return answer.color == e.color;
+  if (e.type == Value::kString) {
+    return !answer.string == !e.string &&
+           (!e.string || host.View(answer.string) == call.expectedText);
   }
-  return false;
+  return hostkit::SameScalar(answer, e);
 }
 
 TEST(Threads, ManyThreadsGetTheSingleThreadedAnswers) {

@@ -5,12 +5,12 @@
 
 #include <optional>
 
-#include "localeinfo/locale_items.h"
 #include "tools/hostkit/call.h"
+#include "tools/hostkit/check_cases.h"
 #include "tools/hostkit/text.h"
 
 #if defined(_WIN32)
-#include "tools/hostkit/direct_platform.h"
+#include "tools/hostkit/win32_truth.h"
 #else
 #include <errno.h>
 #include <iconv.h>
@@ -30,13 +30,6 @@
 namespace hostkit {
 namespace {
 
-// The room the plugin gives each query: the Windows buffers' sizes, in as
-// many characters as the platform's text may take bytes for each.
-constexpr int kBytesPerCharacter = localeinfo::kBytesPerCharacter;
-constexpr int kLong = 30 * kBytesPerCharacter;   // full day and month names
-constexpr int kShort = 10 * kBytesPerCharacter;  // every other locale text
-constexpr int kName = 50 * kBytesPerCharacter;   // computer and user names
-
 // A text answer: nullopt for nil.
 using Text = std::optional<std::string>;
 
@@ -44,121 +37,44 @@ std::string ShownText(const Text& text) {
   return text ? ShownBytes(*text) : "nil";
 }
 
-// Each LocaleInfo text method's call, with the locale item the plugin must
-// answer it from and that item's capacity. Day n asks for item 40 + n and
-// month n for item 55 + n (Sunday, the first day, is item 48, not 41); any
-// other number follows the same arithmetic, so the edges are here too.
-struct TextCase {
-  const char* method;
-  bool takesNumber;
-  HostInteger number;
-  uint32_t item;
-  int capacity;
-};
-constexpr TextCase kTextCases[] = {
-    {"DayName", true, 1, 48, kLong},
-    {"DayName", true, 2, 42, kLong},
-    {"DayName", true, 3, 43, kLong},
-    {"DayName", true, 4, 44, kLong},
-    {"DayName", true, 5, 45, kLong},
-    {"DayName", true, 6, 46, kLong},
-    {"DayName", true, 7, 47, kLong},
-    {"DayName", true, 8, 48, kLong},
-    {"DayName", true, 0, 40, kLong},
-    {"DayName", true, INT32_MIN, 0x80000028u, kLong},
-    {"DayNameAbbrev", true, 1, 55, kShort},
-    {"DayNameAbbrev", true, 2, 49, kShort},
-    {"DayNameAbbrev", true, 7, 54, kShort},
-    {"DayNameAbbrev", true, -1, 46, kShort},
-    {"MonthName", true, 1, 56, kLong},
-    {"MonthName", true, 2, 57, kLong},
-    {"MonthName", true, 3, 58, kLong},
-    {"MonthName", true, 4, 59, kLong},
-    {"MonthName", true, 5, 60, kLong},
-    {"MonthName", true, 6, 61, kLong},
-    {"MonthName", true, 7, 62, kLong},
-    {"MonthName", true, 8, 63, kLong},
-    {"MonthName", true, 9, 64, kLong},
-    {"MonthName", true, 10, 65, kLong},
-    {"MonthName", true, 11, 66, kLong},
-    {"MonthName", true, 12, 67, kLong},
-    {"MonthName", true, 13, 4110, kLong},
-    {"MonthName", true, INT32_MAX, 4110, kLong},
-    {"MonthName", true, 0, 55, kLong},
-    {"MonthNameAbbrev", true, 1, 68, kShort},
-    {"MonthNameAbbrev", true, 2, 69, kShort},
-    {"MonthNameAbbrev", true, 3, 70, kShort},
-    {"MonthNameAbbrev", true, 4, 71, kShort},
-    {"MonthNameAbbrev", true, 5, 72, kShort},
-    {"MonthNameAbbrev", true, 6, 73, kShort},
-    {"MonthNameAbbrev", true, 7, 74, kShort},
-    {"MonthNameAbbrev", true, 8, 75, kShort},
-    {"MonthNameAbbrev", true, 9, 76, kShort},
-    {"MonthNameAbbrev", true, 10, 77, kShort},
-    {"MonthNameAbbrev", true, 11, 78, kShort},
-    {"MonthNameAbbrev", true, 12, 79, kShort},
-    {"MonthNameAbbrev", true, 13, 4111, kShort},
-    {"DateSeparator", false, 0, 29, kShort},
-    {"DecimalPoint", false, 0, 14, kShort},
-    {"ThousandsSeparator", false, 0, 15, kShort},
-};
-
 // What the platform itself answers each question with, asked here in the
 // inspector's own process: the Win32 calls the plugin makes on Windows;
 // elsewhere the C library called directly, never the plugin's POSIX layer,
 // so that a wrong layer shows as a difference.
 #if defined(_WIN32)
 
+// The freestanding truth of win32_truth.h, as std texts.
 class Truth {
  public:
   Text Item(uint32_t item, int capacity) const {
-    return direct::Text(direct::kUserDefault, item, capacity);
+    win32::Text text;
+    win32::Item(item, capacity, &text);
+    return Of(text);
   }
-
-  // The symbol, with a space on the side facing the amount when the
-  // placement code (0 to 3) says there is one.
   Text Currency() const {
-    const Text symbol = Item(20, kShort);
-    const Text code = Item(27, kShort);
-    if (!symbol || !code) return std::nullopt;
-    if ((*code)[0] == '2') return *symbol + ' ';
-    if ((*code)[0] == '3') return ' ' + *symbol;
-    return symbol;
+    win32::Text text;
+    win32::Currency(&text);
+    return Of(text);
   }
-
-  bool Metric() const {
-    uint32_t locale = direct::GetUserDefaultLCID();
-    if (!locale) locale = direct::GetSystemDefaultLCID();
-    const Text measure = direct::Text(locale, 13, 2);
-    return measure && (*measure)[0] == '0';
-  }
-
-  // UTC = local time + bias: the offset east of Greenwich is minus the
-  // bias in force, in seconds.
+  bool Metric() const { return win32::Metric(); }
   void Zone(HostInteger* delta, bool* daylight) const {
-    direct::Zone zone = {};
-    const uint32_t state = direct::GetZone(&zone);
-    long bias = zone.Bias;
-    if (state == 2) bias += zone.DaylightBias;
-    if (state == 1) bias += zone.StandardBias;
-    *delta = static_cast<HostInteger>(state == 0xFFFFFFFFu ? 0 : -60 * bias);
-    *daylight = state == 2 && zone.DaylightBias != 0;
+    win32::Zone(delta, daylight);
   }
-
-  // The names as the identity calls give them into the plugin's buffer
-  // size; the user name's size counts its terminator, the computer name's
-  // does not.
   Text ComputerName() const {
-    char name[kName] = {};
-    direct::Size size = sizeof name;
-    if (!direct::ComputerName(name, &size)) return std::nullopt;
-    return std::string(name, size);
+    win32::Text text;
+    win32::ComputerName(&text);
+    return Of(text);
   }
   Text UserName() const {
-    char name[kName] = {};
-    direct::Size size = sizeof name;
-    if (!direct::UserName(name, &size) || size == 0) return std::nullopt;
-    return std::string(name, size - 1);
+    win32::Text text;
+    win32::UserName(&text);
+    return Of(text);
+  }
+
+ private:
+  static Text Of(const win32::Text& text) {
+    if (!text.present) return std::nullopt;
+    return std::string(text.bytes, static_cast<size_t>(text.length));
   }
 };
 
@@ -648,15 +564,15 @@ class Checker {
       mismatches.push_back("no class LocaleInfo");
       return;
     }
-    for (const TextCase& c : kTextCases) {
+    for (const MethodCase& c : kMethodCases) {
       std::vector<Value> arguments;
-      if (c.takesNumber) arguments.push_back(Integer(c.number));
-      ExpectText(c.method, arguments, truth_.Item(c.item, c.capacity));
+      if (c.argument == CaseArgument::kInteger) {
+        arguments.push_back(Integer(c.number));
+      } else if (c.argument == CaseArgument::kBoolean) {
+        arguments.push_back(Boolean(c.number != 0));
+      }
+      Expect(c, arguments);
     }
-    Currency();
-    Metric();
-    Zone();
-    Names();
   }
 
  private:
@@ -709,33 +625,45 @@ class Checker {
     }
   }
 
-  void Currency() { ExpectText("CurrencySymbol", {}, truth_.Currency()); }
-
-  void Metric() {
-    ExpectValue("IsMetric", {}, &Value::boolean, HostBoolean{truth_.Metric()});
-  }
-
-  void Zone() {
-    HostInteger delta = 0;
-    bool daylight = false;
-    truth_.Zone(&delta, &daylight);
-    ExpectValue("LocationGMTDelta", {}, &Value::integer, delta);
-    ExpectValue("LocationDlsFlag", {}, &Value::boolean, HostBoolean{daylight});
-    ExpectValue("LocationLatitude", {}, &Value::number, 0.0);
-    ExpectValue("LocationLongitude", {}, &Value::number, 0.0);
-  }
-
-  void Names() {
-    ExpectText("ComputerName", {}, truth_.ComputerName());
-    const Text user = truth_.UserName();
-    for (bool shortName : {true, false}) {
-      ExpectText("UserName", {Boolean(shortName)}, user);
+  void Expect(const MethodCase& c, const std::vector<Value>& arguments) {
+    switch (c.expected) {
+      case Expected::kItem:
+        return ExpectText(c.method, arguments, truth_.Item(c.item, c.capacity));
+      case Expected::kCurrency:
+        return ExpectText(c.method, arguments, truth_.Currency());
+      case Expected::kMetric:
+        return ExpectValue(c.method, arguments, &Value::boolean,
+                           HostBoolean{truth_.Metric()});
+      case Expected::kDelta:
+        ReadZone();
+        return ExpectValue(c.method, arguments, &Value::integer, delta_);
+      case Expected::kDaylight:
+        ReadZone();
+        return ExpectValue(c.method, arguments, &Value::boolean,
+                           HostBoolean{daylight_});
+      case Expected::kZero:
+        return ExpectValue(c.method, arguments, &Value::number, 0.0);
+      case Expected::kComputerName:
+        return ExpectText(c.method, arguments, truth_.ComputerName());
+      case Expected::kUserName:
+        return ExpectText(c.method, arguments, truth_.UserName());
     }
+  }
+
+  // The zone is read once, at its first case, so that the offset and the
+  // daylight flag are held to the same reading.
+  void ReadZone() {
+    if (zoneRead_) return;
+    truth_.Zone(&delta_, &daylight_);
+    zoneRead_ = true;
   }
 
   const RecordingHost& host_;
   Truth truth_;
   const ClassRecord* class_ = nullptr;
+  bool zoneRead_ = false;
+  HostInteger delta_ = 0;
+  bool daylight_ = false;
 };
 
 }  // namespace
@@ -744,9 +672,9 @@ std::vector<Value> GlobalArguments(const Signature& signature) {
   std::vector<Value> arguments;
   for (Value::Type type : signature.parameters) {
     Value argument{type};
-    argument.integer = -123456;
-    argument.boolean = 1;
-    argument.number = 1e18;
+    argument.integer = kGlobalInteger;
+    argument.boolean = kGlobalBoolean;
+    argument.number = kGlobalDouble;
     arguments.push_back(argument);
   }
   return arguments;

@@ -1,88 +1,27 @@
 #include "tools/hostkit/declaration.h"
 
+#include "tools/hostkit/declaration_text.h"
+
 namespace hostkit {
 
-namespace {
-
-// Every host type this kit knows, under the name declarations give it: the
-// one table the parser and the type names both read.
-const struct {
-  const char* name;
-  Value::Type type;
-} kTypes[] = {{"String", Value::kString},
-              {"Integer", Value::kInteger},
-              {"Boolean", Value::kBoolean},
-              {"Double", Value::kDouble},
-              {"Color", Value::kColor}};
-
-bool ParseType(const std::string& text, Value::Type* type) {
-  for (const auto& known : kTypes) {
-    if (text == known.name) {
-      *type = known.type;
-      return true;
-    }
-  }
-  return false;
-}
-
-// "Type" from "name as Type".
-bool ParseParameter(const std::string& text, Value::Type* type) {
-  const size_t as = text.find(" as ");
-  return as != std::string::npos && ParseType(text.substr(as + 4), type);
-}
-
-}  // namespace
-
-Value Integer(HostInteger value) {
-  Value v{Value::kInteger};
-  v.integer = value;
-  return v;
-}
-
-Value Boolean(bool value) {
-  Value v{Value::kBoolean};
-  v.boolean = value ? 1 : 0;
-  return v;
-}
-
-Value Double(double value) {
-  Value v{Value::kDouble};
-  v.number = value;
-  return v;
-}
-
 const char* TypeName(Value::Type type) {
-  for (const auto& known : kTypes) {
+  for (const NamedType& known : kTypeNames) {
     if (known.type == type) return known.name;
   }
   return "?";
 }
 
 bool ParseDeclaration(const char* text, Signature* signature) {
-  if (!text) return false;
-  const std::string declaration = text;
-  const size_t as = declaration.rfind(" as ");
-  if (as == std::string::npos) return false;
-  std::string head = declaration.substr(0, as);
-  if (!ParseType(declaration.substr(as + 4), &signature->result)) return false;
   signature->parameters.clear();
-  const size_t open = head.find('(');
-  if (open == std::string::npos) {
-    signature->name = head;
-    return !head.empty();
+  size_t nameLength = 0;
+  if (!ReadDeclaration(text, &nameLength, &signature->result,
+                       [signature](Value::Type type) {
+                         signature->parameters.push_back(type);
+                         return true;
+                       })) {
+    return false;
   }
-  if (head.back() != ')') return false;
-  signature->name = head.substr(0, open);
-  const std::string list = head.substr(open + 1, head.size() - open - 2);
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string::npos) comma = list.size();
-    Value::Type type;
-    if (!ParseParameter(list.substr(start, comma - start), &type)) return false;
-    signature->parameters.push_back(type);
-    start = comma + 1;
-  }
+  signature->name.assign(text, nameLength);
   return true;
 }
 

@@ -7,22 +7,9 @@
 #include <vector>
 
 #include "host/plugin_abi.h"
+#include "tools/hostkit/value.h"
 
 namespace hostkit {
-
-// A value crossing the boundary, tagged by the host type that declares it.
-struct Value {
-  enum Type { kString, kInteger, kBoolean, kDouble, kColor } type;
-  HostString string = nullptr;
-  HostInteger integer = 0;
-  HostBoolean boolean = 0;
-  HostDouble number = 0.0;
-  HostColor color = 0;
-};
-
-Value Integer(HostInteger value);
-Value Boolean(bool value);
-Value Double(double value);
 
 // The type's name in a declaration: "Integer" for kInteger.
 const char* TypeName(Value::Type type);

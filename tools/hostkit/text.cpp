@@ -10,21 +10,15 @@
 #include <locale.h>
 #endif
 
+#include "tools/hostkit/quoted_byte.h"
+
 namespace hostkit {
 
 std::string Quoted(const std::string& bytes) {
   std::string quoted = "\"";
   for (const unsigned char byte : bytes) {
-    if (byte == '"' || byte == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(byte);
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      quoted += static_cast<char>(byte);
-    } else {
-      char escape[5];
-      snprintf(escape, sizeof escape, "\\x%02X", byte);
-      quoted += escape;
-    }
+    char form[kQuotedByteRoom];
+    quoted.append(form, static_cast<size_t>(QuotedByte(byte, form)));
   }
   return quoted + "\"";
 }
