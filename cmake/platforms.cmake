@@ -43,7 +43,8 @@ unset(columns)
 
 # localeinfo_write_platform_header(FILE): the table as the inspector reads
 # it, a C++ header of two macros: LOCALEINFO_BUNDLE_PLATFORMS, the rows as
-# initializers of its Platform records (the ELF rows, then the PE rows),
+# initializers of its Platform records, between commas (the ELF rows, then
+# the PE rows),
 # and LOCALEINFO_OWN_PLATFORM, the index of this build's row among them.
 function(localeinfo_write_platform_header file)
   set(rows "")
@@ -68,7 +69,10 @@ function(localeinfo_write_platform_header file)
       else()
         set(inspector "\"${inspector}\"")
       endif()
-      string(APPEND rows " \\\n    {${image}, ${class}, ${${row}_machine}, \"${${row}_what}\", \"${folder}\", ${inspector}, \"${${row}_loader}\"},")
+      if(rows)
+        string(APPEND rows ",")
+      endif()
+      string(APPEND rows " \\\n    {${image}, ${class}, ${${row}_machine}, \"${${row}_what}\", \"${folder}\", ${inspector}, \"${${row}_loader}\"}")
       if(folder STREQUAL LOCALEINFO_PLATFORM)
         set(own ${index})
       endif()

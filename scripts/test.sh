@@ -2,9 +2,11 @@
 # Builds every preset and runs every test: the unit tests natively, as 32-
 # and 64-bit Windows executables under Wine, and as 64- and 32-bit ARM Linux
 # executables under qemu-user; the POSIX layer's tests; the end-to-end tests
-# of each LocaleInfo.so and both DLLs; the image checks; the Linux files on
-# Debian 11's C library; the release bundle's Linux files there too; and
-# that the release bundle of the last commit is reproducible.
+# of each LocaleInfo.so and each DLL (the ARM64 one under Wine for ARM64);
+# the image checks; the Linux files on Debian 11's C library; the release
+# bundle's Linux files there too, its inspectors and its DLLs; and that the
+# release bundle of the last commit is reproducible. The platforms are the
+# rows of platforms.txt.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
@@ -36,6 +38,8 @@ if bash scripts/package.sh >/dev/null; then
   tests/old_libc_bundle dist/LocaleInfo-*[0-9].zip || status=1
   echo "== the shipped inspectors" >&2
   tests/shipped_inspectors || status=1
+  echo "== the shipped plugins under the programs built with no runtime" >&2
+  tests/shipped_plugins || status=1
 else
   echo "== packaging failed" >&2
   status=1

@@ -8,7 +8,8 @@
 #   bare_sweep [PLUGIN]    the argument sweep
 #   bare_threads [PLUGIN]  the 16-thread test
 #
-# PLUGIN defaults to LocaleInfo.dll beside the program. Each prints a line
+# PLUGIN defaults to LOCALEINFO_PLUGIN's (a Windows path), else to
+# LocaleInfo.dll beside the program. Each prints a line
 # for every failed check and a closing "NAME: N passed, M failed", and
 # exits with 0 only when every check passed.
 if(NOT WIN32 OR NOT TARGET LocaleInfo)

@@ -6,7 +6,10 @@
 // locale and zone the run expects, so a run that silently fell back to a
 // default locale fails.
 //
-//   bare_e2e [PLUGIN]   (default: LocaleInfo.dll beside the program)
+//   bare_e2e [PLUGIN]
+//
+// PLUGIN: the argument, else LOCALEINFO_PLUGIN's, else LocaleInfo.dll beside
+// the program.
 //
 // Exit status 0 when every check passed, 1 otherwise.
 #include <windows.h>

@@ -235,6 +235,14 @@ bool FirstArgument(wchar_t* path, int room) {
   return true;
 }
 
+// The environment's LOCALEINFO_PLUGIN, a Windows path, into `path`; false
+// when it is not set (or does not fit).
+bool FromEnvironment(wchar_t* path, int room) {
+  const DWORD length = GetEnvironmentVariableW(L"LOCALEINFO_PLUGIN", path,
+                                               static_cast<DWORD>(room));
+  return length > 0 && length < static_cast<DWORD>(room);
+}
+
 // LocaleInfo.dll in this program's own folder.
 bool BesideProgram(wchar_t* path, int room) {
   const DWORD length =
@@ -258,7 +266,8 @@ const Recording& Recorded() { return gRecording; }
 
 bool LoadAndEnter(Tally* tally) {
   static wchar_t path[1024];
-  if (!tally->Check(FirstArgument(path, 1024) || BesideProgram(path, 1024))) {
+  if (!tally->Check(FirstArgument(path, 1024) || FromEnvironment(path, 1024) ||
+                    BesideProgram(path, 1024))) {
     Line line = Tally::Failure();
     line << "no plugin path: the program's own is too long";
     line.Print();

@@ -4,7 +4,10 @@
 // capacity less one, and equal to the platform's own answer for the locale
 // item the day or month arithmetic names, asked for directly.
 //
-//   bare_sweep [PLUGIN]   (default: LocaleInfo.dll beside the program)
+//   bare_sweep [PLUGIN]
+//
+// PLUGIN: the argument, else LOCALEINFO_PLUGIN's, else LocaleInfo.dll beside
+// the program.
 //
 // Exit status 0 when every check passed, 1 otherwise.
 #include "localeinfo/locale_items.h"

@@ -2,7 +2,10 @@
 // threads at once, many calls each across all its methods, every answer
 // equal to the one the same call gives on a single thread.
 //
-//   bare_threads [PLUGIN]   (default: LocaleInfo.dll beside the program)
+//   bare_threads [PLUGIN]
+//
+// PLUGIN: the argument, else LOCALEINFO_PLUGIN's, else LocaleInfo.dll beside
+// the program.
 //
 // Exit status 0 when every check passed, 1 otherwise.
 #include <windows.h>

@@ -46,7 +46,7 @@ struct Platform {
 };
 // The bundle's (platforms.txt), then others a file may be built for.
 constexpr Platform kPlatforms[] = {
-    LOCALEINFO_BUNDLE_PLATFORMS
+    LOCALEINFO_BUNDLE_PLATFORMS,
     {false, 1, 3, "a 32-bit x86 Linux shared object", nullptr, nullptr,
      nullptr},
 };
