@@ -14,7 +14,7 @@ case "${1:-}" in
   --*) [ -n "$(localeinfo_platforms inspect="$1" folder)" ] && { option=$1; shift; } ;;
 esac
 IFS='|' read -r preset format kind < <(localeinfo_platforms \
-  inspect="$option" test format kind)
+  inspect="$option" test format runner)
 . scripts/setup.sh
 # shellcheck disable=SC2046  # the row's groups, one word each
 localeinfo_setup build tests $(localeinfo_platform_groups inspect="$option" \

@@ -28,6 +28,12 @@ for preset in asan tsan fuzz $(localeinfo_platforms test); do
   fi
   ctest --preset "$preset" || status=1
 done
+# The inspect command, as the README gives it, for each platform it shows
+# (its builds are the test builds above).
+while IFS='|' read -r option <&3; do
+  echo "== scripts/inspect.sh $option --check" >&2
+  bash scripts/inspect.sh "$option" --check >&2 || status=1
+done 3< <(localeinfo_platforms inspect | grep -vx -- -)
 # The bundle as users get it, packaged here in dist/ after the test builds
 # (it takes the odd plugins from them): its Linux folders on the oldest C
 # library it is for, and every shipped inspector facing the same odd files
