@@ -98,6 +98,23 @@ function(localeinfo_add_plugin target)
   endif()
 endfunction()
 
+# localeinfo_add_memory_functions(TARGET): our memcpy, memset and memmove
+# (platform/win32/freestanding/memory.cpp) in TARGET, for a Windows program
+# or DLL that links no C library (and for their test beside the C
+# library's), compiled as the byte loops they are: the compiler must not
+# turn them back into calls of themselves, which GCC also does by loop
+# distribution where a Windows build links no C library to call.
+function(localeinfo_add_memory_functions target)
+  set(source ${PROJECT_SOURCE_DIR}/platform/win32/freestanding/memory.cpp)
+  target_sources(${target} PRIVATE ${source})
+  set(options -fno-builtin)
+  if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND options -fno-tree-loop-distribute-patterns)
+  endif()
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+    PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
 # The image checks of a shipped build, as lists to run with the image:
 #   LOCALEINFO_IMAGE_CHECK  the plugin's check up to the image, whose
 #                           arguments follow: IMAGE [--symbols FILE]

@@ -34,15 +34,12 @@ endif()
 
 # Freestanding: no exceptions, no run-time type information, no stack
 # probes (__chkstk is the C runtime's), the kit's own entry point, and the
-# plugin's own memory functions where no runtime is linked (their loops
-# must not be turned into calls of themselves).
-set(memory ${PROJECT_SOURCE_DIR}/platform/win32/freestanding/memory.cpp)
-add_library(bare_kit OBJECT ${bare}/kit.cpp ${memory}
+# plugin's own memory functions (no C library is linked).
+add_library(bare_kit OBJECT ${bare}/kit.cpp
             ${PROJECT_SOURCE_DIR}/tools/hostkit/win32_truth.cpp)
+localeinfo_add_memory_functions(bare_kit)
 target_compile_options(bare_kit PUBLIC -ffreestanding -fno-exceptions
                        -fno-rtti -mno-stack-arg-probe)
-set_source_files_properties(${memory} PROPERTIES COMPILE_OPTIONS
-  "-fno-builtin;$<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>")
 target_link_libraries(bare_kit PUBLIC localeinfo_warnings)
 target_link_options(bare_kit INTERFACE -nostdlib -Wl,-e,Start
                     -Wl,--subsystem,console)

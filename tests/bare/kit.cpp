@@ -34,8 +34,9 @@ Line& Line::operator<<(int64_t number) {
   return *this;
 }
 
-Line& Line::Hex(uint32_t number) {
-  *this << "0x";
+Line& Line::Hex(uint32_t number) { return (*this << "0x").HexDigits(number); }
+
+Line& Line::HexDigits(uint32_t number) {
   for (int shift = 28; shift >= 0; shift -= 4) {
     Put("0123456789ABCDEF"[(number >> shift) & 0xF]);
   }
@@ -396,12 +397,7 @@ void Show(Line& line, const Value& value) {
       line.Real(value.number);
       return;
     case Value::kColor:
-      line << "&c";
-      for (int shift = 28; shift >= 0; shift -= 4) {
-        const char digit[2] = {"0123456789ABCDEF"[(value.color >> shift) & 0xF],
-                               '\0'};
-        line << digit;
-      }
+      (line << "&c").HexDigits(value.color);
       return;
   }
 }

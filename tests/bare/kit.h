@@ -26,7 +26,8 @@ class Line {
  public:
   Line& operator<<(const char* text);
   Line& operator<<(int64_t number);  // in decimal
-  Line& Hex(uint32_t number);        // 0x...
+  Line& Hex(uint32_t number);        // 0x and HexDigits
+  Line& HexDigits(uint32_t number);  // eight, upper case
   // The bytes in double quotes, each as the inspector shows it, and their
   // count: "f\xE9vrier" (7 bytes).
   Line& Quoted(const char* bytes, int64_t length);
