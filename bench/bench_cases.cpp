@@ -9,6 +9,7 @@
 #include <time.h>
 #endif
 
+#include "tools/hostkit/declaration.h"
 #include "tools/hostkit/direct_platform.h"
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
