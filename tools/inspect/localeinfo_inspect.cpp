@@ -31,6 +31,8 @@
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
 #include "tools/hostkit/text.h"
+// Last: every line printed below goes out through tools/inspect/console.h.
+#include "tools/inspect/console_stdio.h"
 
 namespace {
 
@@ -631,6 +633,11 @@ int Help(const std::string& defaultPath) {
       "             machine's own; a MISMATCH line for each difference\n"
       "  --version  this program's version and the plugin's\n"
       "  --help     this text\n"
+      "\n"
+      "The output is UTF-8 text. On a Windows console it is written as the\n"
+      "console's own characters, so it reads right whatever the code page;\n"
+      "redirected to a file or a pipe it stays UTF-8 bytes, on every\n"
+      "platform.\n"
       "\n"
       "The file is looked at before it is loaded: anything but a plugin\n"
       "file for this platform is refused, and one for another platform is\n"

@@ -1,0 +1,56 @@
+// The stdio writers of the inspector, each made of one platform's Write.
+#include "tools/inspect/console.h"
+
+#include <string.h>
+
+#include <string>
+
+namespace console {
+
+int VPrint(FILE* stream, const char* format, va_list arguments) {
+  char buffer[1024];
+  va_list again;
+  va_copy(again, arguments);
+  const int length = vsnprintf(buffer, sizeof buffer, format, arguments);
+  int result = length;
+  if (length < 0) {
+    result = -1;
+  } else if (static_cast<size_t>(length) < sizeof buffer) {
+    if (!Write(stream, buffer, static_cast<size_t>(length))) result = -1;
+  } else {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    vsnprintf(&text[0], text.size(), format, again);
+    if (!Write(stream, text.data(), static_cast<size_t>(length))) result = -1;
+  }
+  va_end(again);
+  return result;
+}
+
+int Print(FILE* stream, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int result = VPrint(stream, format, arguments);
+  va_end(arguments);
+  return result;
+}
+
+int PutText(const char* text, FILE* stream) {
+  return Write(stream, text, strlen(text)) ? 0 : EOF;
+}
+
+int PutLine(const char* text) {
+  return PutText(text, stdout) == 0 && Write(stdout, "\n", 1) ? 0 : EOF;
+}
+
+int PutCharacter(int character, FILE* stream) {
+  const char byte = static_cast<char>(character);
+  return Write(stream, &byte, 1) ? static_cast<unsigned char>(byte) : EOF;
+}
+
+size_t WriteItems(const void* items, size_t size, size_t count, FILE* stream) {
+  if (size == 0 || count == 0) return 0;
+  return Write(stream, static_cast<const char*>(items), size * count) ? count
+                                                                      : 0;
+}
+
+}  // namespace console

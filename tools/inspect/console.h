@@ -1,0 +1,45 @@
+// The inspector's output: UTF-8 text, written so that it reads right where
+// it goes. On Windows, standard output or standard error that is a console
+// gets it as UTF-16 through WriteConsoleW, which shows every character
+// whatever the console's code page (UTF-8 bytes through the C library show
+// "MÃ¤rz" on a code page 850 console, and nonsense on 932); a stream that
+// is redirected to a file or a pipe gets the UTF-8 bytes unchanged, as it
+// does on every other platform.
+//
+// The inspector's source includes tools/inspect/console_stdio.h last,
+// which sends its printf, fprintf, fputs (and the other stdio writers)
+// here.
+#ifndef LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
+#define LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
+
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdio.h>
+
+#if defined(__MINGW32__)
+#define LOCALEINFO_CONSOLE_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define LOCALEINFO_CONSOLE_FORMAT printf
+#endif
+
+namespace console {
+
+// Writes `size` bytes of UTF-8 text to `stream`; false when the stream
+// refuses them. On a Windows console a character whose bytes are split
+// across two calls is held back until its last byte comes, so text relayed
+// in pieces (from a pipe, say) shows whole.
+bool Write(FILE* stream, const char* text, size_t size);
+
+// The stdio writers, with their return values, made of Write.
+int VPrint(FILE* stream, const char* format, va_list arguments)
+    __attribute__((format(LOCALEINFO_CONSOLE_FORMAT, 2, 0)));
+int Print(FILE* stream, const char* format, ...)
+    __attribute__((format(LOCALEINFO_CONSOLE_FORMAT, 2, 3)));
+int PutText(const char* text, FILE* stream);  // fputs
+int PutLine(const char* text);                // puts
+int PutCharacter(int character, FILE* stream);
+size_t WriteItems(const void* items, size_t size, size_t count, FILE* stream);
+
+}  // namespace console
+
+#endif  // LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
