@@ -9,7 +9,7 @@
 #   windows-arm64  LLVM 19's clang, lld and tools (the ARM64 DLL's
 #             compiler, linker, resource compiler, import-library maker and
 #             readers), with MinGW-w64's headers
-#   wine      Wine, with wine64 and wine32 (after adding i386)
+#   wine      Wine, with wine64 and wine32 (after adding i386), and tmux
 #   arm       the aarch64 and arm-linux-gnueabihf cross compilers
 #   arm-run   qemu-user and, after adding arm64 and armhf, their libc6 and
 #             libstdc++6
@@ -61,6 +61,9 @@ localeinfo_missing_packages() {
       command -v wine >/dev/null || echo wine
       dpkg -s wine64 >/dev/null 2>&1 || echo wine64
       dpkg -s wine32:i386 >/dev/null 2>&1 || echo wine32:i386
+      # The terminal the Windows inspector's console output is read from
+      # (tests/inspect_console).
+      command -v tmux >/dev/null || echo tmux
       ;;
     analysis)
       command -v clang-tidy >/dev/null || echo clang-tidy
