@@ -2,9 +2,8 @@
 // it goes. On Windows, standard output or standard error that is a console
 // gets it as UTF-16 through WriteConsoleW, which shows every character
 // whatever the console's code page (UTF-8 bytes through the C library show
-// "MÃ¤rz" on a code page 850 console, and nonsense on 932); a stream that
-// is redirected to a file or a pipe gets the UTF-8 bytes unchanged, as it
-// does on every other platform.
+// as "MÃ¤rz" and "æ¥æ¬èª"); a stream that is redirected to a file or a
+// pipe gets the UTF-8 bytes unchanged, as it does on every other platform.
 //
 // The inspector's source includes tools/inspect/console_stdio.h last,
 // which sends its printf, fprintf, fputs (and the other stdio writers)
@@ -27,7 +26,9 @@ namespace console {
 // Writes `size` bytes of UTF-8 text to `stream`; false when the stream
 // refuses them. On a Windows console a character whose bytes are split
 // across two calls is held back until its last byte comes, so text relayed
-// in pieces (from a pipe, say) shows whole.
+// in pieces (from a pipe, say) shows whole; one still unfinished when the
+// program ends shows as U+FFFD. Each stream is written from one thread at
+// a time.
 bool Write(FILE* stream, const char* text, size_t size);
 
 // The stdio writers, with their return values, made of Write.

@@ -1,11 +1,11 @@
-// The inspector's output on Windows. A console shows UTF-16 as it is, but
-// takes the bytes the C library writes in its output code page (850 or
-// 1252 for German, 932 for Japanese), never UTF-8 unless someone set it
-// so: standard output and standard error that are a console get the text
-// converted to UTF-16 and written with WriteConsoleW. Anything else (a
-// file, a pipe, another stream) gets the UTF-8 bytes through the C
-// library, unchanged, so a script reads UTF-8 whatever the console's code
-// page.
+// The inspector's output on Windows. A console shows UTF-16 as it is; the
+// bytes the C library writes to it are taken as characters of a code page
+// that is not UTF-8 (the C library's own, or the console's: 850 or 1252
+// for German, 932 for Japanese), so UTF-8 shows as "MÃ¤rz". Standard
+// output and standard error that are a console get the text converted to
+// UTF-16 and written with WriteConsoleW. Anything else (a file, a pipe,
+// another stream) gets the UTF-8 bytes through the C library, unchanged,
+// so a script reads UTF-8 whatever the console's code page.
 #include <io.h>
 #include <stdlib.h>
 #include <windows.h>
@@ -96,8 +96,8 @@ Console* ConsoleOf(FILE* stream) {
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
       console.handle = handle;
-      static const bool kAtExit = atexit(WriteHeld) == 0;
-      (void)kAtExit;
+      static bool writesHeldAtExit = false;
+      if (!writesHeldAtExit) writesHeldAtExit = atexit(WriteHeld) == 0;
     }
   }
   return console.handle ? &console : nullptr;
