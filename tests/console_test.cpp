@@ -1,0 +1,67 @@
+// The inspector's stdio writers (tools/inspect/console.h) on a stream that
+// is no console, as a redirection is: the bytes printf would write, and
+// the return values of the stdio functions they stand in for. Texts around
+// the size Print formats on its stack, where it turns to the heap.
+#include "tools/inspect/console.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+namespace {
+
+// A file written and read back as bytes.
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = fopen("console_test.out", "w+b");
+    ASSERT_NE(file_, nullptr);
+  }
+  void TearDown() override {
+    fclose(file_);
+    remove("console_test.out");
+  }
+  std::string Written() {
+    fflush(file_);
+    rewind(file_);
+    std::string bytes;
+    for (int c; (c = fgetc(file_)) != EOF;) bytes += static_cast<char>(c);
+    return bytes;
+  }
+  FILE* file_ = nullptr;
+};
+
+TEST_F(ConsoleTest, PrintWritesWhatPrintfWould) {
+  for (const size_t size : {0, 1, 1022, 1023, 1024, 1025, 2047, 10000}) {
+    SCOPED_TRACE(size);
+    std::string text;
+    for (size_t i = 0; i < size; ++i) text += "ä€x"[i % 6];  // UTF-8 bytes
+    ASSERT_EQ(console::Print(file_, "%s", text.c_str()),
+              static_cast<int>(size));
+    EXPECT_EQ(Written(), text);
+    rewind(file_);
+  }
+}
+
+TEST_F(ConsoleTest, PrintFormatsAsTheCLibrary) {
+  char expected[64];
+  snprintf(expected, sizeof expected, "%zu. %-6s|%3d|%.2f", size_t{12},
+           "M\xC3\xA4rz", -7, 2.5);
+  EXPECT_EQ(console::Print(file_, "%zu. %-6s|%3d|%.2f", size_t{12},
+                           "M\xC3\xA4rz", -7, 2.5),
+            static_cast<int>(strlen(expected)));
+  EXPECT_EQ(Written(), expected);
+}
+
+TEST_F(ConsoleTest, TheOtherWritersReturnWhatStdioReturns) {
+  EXPECT_GE(console::PutText("a \xE2\x82\xAC", file_), 0);
+  EXPECT_EQ(console::PutCharacter(0xE4, file_), 0xE4);
+  EXPECT_EQ(console::PutCharacter('\n', file_), '\n');
+  EXPECT_EQ(console::WriteItems("abcdef", 2, 3, file_), 3u);
+  EXPECT_EQ(console::WriteItems("abcdef", 0, 3, file_), 0u);
+  EXPECT_EQ(Written(), "a \xE2\x82\xAC\xE4\nabcdef");
+}
+
+}  // namespace
