@@ -5,18 +5,27 @@
 #                                         alone where the platform has no
 #                                         inspector), the user's
 #                                         README, LICENSE, CHANGELOG.md and
-#                                         THIRD-PARTY-NOTICES
+#                                         THIRD-PARTY-NOTICES, in
+#                                         LocaleInfo-<version>/
 #   dist/LocaleInfo-<version>-debug.zip   each binary's separated debug
-#                                         information: for the ELF files in
+#                                         information, in
+#                                         LocaleInfo-<version>-debug/: for
+#                                         the ELF files in
 #                                         <folder>/.build-id/xx/<rest>.debug
 #                                         by build ID, for the DLLs and .exe
 #                                         files beside their names
-#   dist/LocaleInfo-<version>-src.tar.gz  the committed tree (git archive)
-#   dist/SHA256SUMS                       the three files' SHA-256 sums
-# The shipped binaries are stripped and pass the image checks before they
-# are zipped; the Windows ones name their debug files in a debug link. The
-# same commit gives the same bytes in any directory: times come from
-# SOURCE_DATE_EPOCH, by default the last commit's.
+#   dist/LocaleInfo-<version>-src.tar.gz  the committed tree (git archive),
+#                                         in LocaleInfo-<version>-src/
+#   dist/SHA256SUMS                       the files' SHA-256 sums
+# The three unpack side by side. The shipped binaries are stripped and pass
+# the image checks before they are zipped; the Windows ones name their
+# debug files in a debug link. The same commit gives the same bytes in any
+# directory: times come from SOURCE_DATE_EPOCH, by default the last
+# commit's.
+#
+# In an unpacked source archive, which has no .git, the commit and its time
+# come from scripts/archive-commit (filled in by git archive), and the
+# same two zips are made, byte for byte; no source archive is made there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
@@ -24,7 +33,14 @@ cd "$(dirname "$0")/.."
 # shellcheck disable=SC2046  # each row's groups, one word each
 localeinfo_setup build $(localeinfo_platform_groups build) || exit 1
 
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+. scripts/archive-commit
+if [[ $archive_commit =~ ^[0-9a-f]{40}$ ]]; then
+  unpacked_archive=1
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$archive_time}
+else
+  unpacked_archive=
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+fi
 export SOURCE_DATE_EPOCH
 
 stage=build/package
@@ -86,9 +102,17 @@ chmod 0644 "$stage/$name/README.md" "$stage/$name/LICENSE" \
   "$stage/$name/CHANGELOG.md" "$stage/$name/THIRD-PARTY-NOTICES"
 tools/make-zip "dist/$name.zip" "$stage/$name"
 tools/make-zip "dist/$name-debug.zip" "$stage/$name-debug"
-# The sources the binaries were built from, with the commit's time on every
-# entry, under the folder name their debug information gives.
-git archive --format=tar --prefix="$name/" HEAD | gzip -n -9 >"dist/$name-src.tar.gz"
-(cd dist && sha256sum "$name.zip" "$name-debug.zip" "$name-src.tar.gz" \
-   >SHA256SUMS)
+sums=("$name.zip" "$name-debug.zip")
+if [ -n "$unpacked_archive" ]; then
+  echo "== these sources are the source archive of commit $archive_commit" \
+       "(no .git): no source archive is made here; the one they came from" \
+       "is $name-src.tar.gz" >&2
+else
+  # The sources the binaries were built from, with the commit's time on
+  # every entry, under the folder name their debug information gives.
+  git archive --format=tar --prefix="$name-src/" HEAD |
+    gzip -n -9 >"dist/$name-src.tar.gz"
+  sums+=("$name-src.tar.gz")
+fi
+(cd dist && sha256sum "${sums[@]}" >SHA256SUMS)
 cat dist/SHA256SUMS

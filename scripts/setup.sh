@@ -13,7 +13,8 @@
 #   arm       the aarch64 and arm-linux-gnueabihf cross compilers
 #   arm-run   qemu-user and, after adding arm64 and armhf, their libc6 and
 #             libstdc++6
-#   analysis  clang-tidy, cppcheck, clang-format, clang and its libFuzzer
+#   analysis  clang-tidy, cppcheck, clang-format, clang and its libFuzzer;
+#             gdb and unzip
 #   bench     Google Benchmark
 #   old-libc:ARCH  Debian 11's C library for amd64, arm64 or armhf
 #             (tools/old-libc-root, unpacked in the user's cache)
@@ -66,6 +67,10 @@ localeinfo_missing_packages() {
       command -v tmux >/dev/null || echo tmux
       ;;
     analysis)
+      # The bundle's debugging commands, as its README gives them
+      # (tests/bundle_debugging).
+      command -v gdb >/dev/null || echo gdb
+      command -v unzip >/dev/null || echo unzip
       command -v clang-tidy >/dev/null || echo clang-tidy
       command -v cppcheck >/dev/null || echo cppcheck
       command -v clang-format >/dev/null || echo clang-format

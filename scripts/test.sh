@@ -46,6 +46,8 @@ if bash scripts/package.sh >/dev/null; then
   tests/shipped_inspectors || status=1
   echo "== the shipped plugins under the programs built with no runtime" >&2
   tests/shipped_plugins || status=1
+  echo "== its notices, its debugging commands, its rebuild from the source archive" >&2
+  for check in bundle_notices bundle_debugging source_archive_rebuild; do tests/$check dist || status=1; done
 else
   echo "== packaging failed" >&2
   status=1
