@@ -77,8 +77,10 @@ template <typename Entry>
 // A pointer the compiler cannot see is null, so that the write is made.
 [[maybe_unused]] int* volatile gNowhere = nullptr;
 [[maybe_unused]] volatile bool gForever = true;
-[[maybe_unused]] HostString LOCALEINFO_CALL FaultyDay(HostObject,
-                                                     HostInteger day) {
+// Unsanitized: the fault is the plugin's, to be met as a signal, not a
+// sanitizer's report.
+__attribute__((no_sanitize("undefined"))) [[maybe_unused]] HostString
+    LOCALEINFO_CALL FaultyDay(HostObject, HostInteger day) {
   if (day == 2) {
 #if defined(ODD_PLUGIN_HANG)
     while (gForever) {

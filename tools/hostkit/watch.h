@@ -12,6 +12,7 @@ namespace hostkit {
 enum class Step : int32_t {
   kStarting,
   kLooking,    // at the file, before anything loads it
+  kVersion,    // reading the version the file carries
   kLoading,    // the loader loads the plugin (and runs its initializers)
   kCalling,    // one of the plugin's entries, named in Watch::call
   kWriting,    // the report

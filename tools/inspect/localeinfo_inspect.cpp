@@ -336,6 +336,7 @@ Report Collect(const Options& options) {
   report.path = PluginPath(options);
   report.error = hostkit::LookAtFile(report.path);
   if (!report.error.empty()) return report;
+  hostkit::Running(hostkit::Step::kVersion);
   report.version = hostkit::PluginVersion(report.path);
   if (options.mode == Mode::kVersion) return report;
 

@@ -38,6 +38,9 @@ std::string Told(const Watch& watch, const std::string& how, bool hung,
     case Step::kUnloading:
       return hung ? "unloading the plugin did not end" + within
                   : "the plugin " + how + " as it was unloaded";
+    case Step::kVersion:
+      return hung ? "reading the file's version did not end" + within
+                  : "the inspection " + how + " while reading the file's version";
     case Step::kWriting:
       return hung ? "writing the report did not end" + within
                   : "the inspection " + how + " while writing the report";
