@@ -30,7 +30,8 @@ uintptr_t At(const void* address) {
 }
 
 const void* Address(uintptr_t at) {
-  return reinterpret_cast<const void*>(at);  // NOLINT(performance-no-int-to-ptr)
+  return reinterpret_cast<const void*>(
+      at);  // NOLINT(performance-no-int-to-ptr)
 }
 
 HostFunction CodeAt(size_t offset) {
@@ -53,7 +54,7 @@ TEST(RangeCheck, ARecordMayEndOnItsSegmentsLastByteAndNoFurther) {
   EXPECT_TRUE(image.Holds(last, sizeof *last, alignof(MethodRecord)));
   EXPECT_FALSE(image.Holds(last, sizeof *last + 1, 1));
   EXPECT_FALSE(image.Holds(Address(At(last + 1)), 1, 1));  // the byte past
-  EXPECT_TRUE(image.Holds(&gData, end, 1));   // the whole segment
+  EXPECT_TRUE(image.Holds(&gData, end, 1));                // the whole segment
   Image data;  // the data segment alone: nothing lies before it
   data.Add({At(&gData), At(&gData) + end, true, false});
   EXPECT_FALSE(data.Holds(Address(At(&gData) - 1), 2, 1));
@@ -64,8 +65,8 @@ TEST(RangeCheck, ARecordMayEndOnItsSegmentsLastByteAndNoFurther) {
 TEST(RangeCheck, AMisalignedRecordIsRefused) {
   const Image image = ImageOf();
   const auto* bytes = reinterpret_cast<const unsigned char*>(&gData.methods[1]);
-  EXPECT_FALSE(image.Holds(bytes + 1, sizeof(MethodRecord),
-                           alignof(MethodRecord)));
+  EXPECT_FALSE(
+      image.Holds(bytes + 1, sizeof(MethodRecord), alignof(MethodRecord)));
   EXPECT_FALSE(image.Holds(bytes + alignof(MethodRecord) / 2,
                            sizeof(MethodRecord), alignof(MethodRecord)));
   EXPECT_TRUE(image.Holds(bytes + 1, sizeof(MethodRecord), 1));
@@ -90,7 +91,7 @@ TEST(RangeCheck, CodeMustLieInAnExecutableRangeAndDataInAReadableOne) {
 TEST(RangeCheck, ATextMustEndWithinItsRange) {
   memcpy(gData.text, "abc", 4);
   const size_t textEnd = offsetof(Data, text) + 4;
-  EXPECT_TRUE(ImageOf(textEnd).HoldsText(gData.text));      // NUL last
+  EXPECT_TRUE(ImageOf(textEnd).HoldsText(gData.text));       // NUL last
   EXPECT_FALSE(ImageOf(textEnd - 1).HoldsText(gData.text));  // NUL past
   EXPECT_FALSE(ImageOf(offsetof(Data, text)).HoldsText(gData.text));
 }
@@ -127,8 +128,7 @@ TEST(RecordJudge, ClassRecords) {
     const char* fault;
   } kCases[] = {
       {"sound", [](ClassRecord*) {}, ""},
-      {"a property count of -1",
-       [](ClassRecord* c) { c->propertyCount = -1; },
+      {"a property count of -1", [](ClassRecord* c) { c->propertyCount = -1; },
        "a property count of -1"},
       {"one property whose table lies outside the plugin",
        [](ClassRecord* c) {
@@ -136,8 +136,7 @@ TEST(RecordJudge, ClassRecords) {
          c->propertyCount = 1;
        },
        "a property table outside the plugin for 1 record"},
-      {"properties with no table",
-       [](ClassRecord* c) { c->propertyCount = 2; },
+      {"properties with no table", [](ClassRecord* c) { c->propertyCount = 2; },
        "no property table for 2 records"},
       {"one event whose table lies in the plugin's data",
        [](ClassRecord* c) {
@@ -156,8 +155,7 @@ TEST(RecordJudge, ClassRecords) {
        "a constructor or destructor outside the plugin's code"},
       {"a method count of -1", [](ClassRecord* c) { c->methodCount = -1; },
        "a method count of -1"},
-      {"methods with no table",
-       [](ClassRecord* c) { c->methods = nullptr; },
+      {"methods with no table", [](ClassRecord* c) { c->methods = nullptr; },
        "no method table for 4 methods"},
       {"one method with no table",
        [](ClassRecord* c) {
@@ -191,9 +189,9 @@ TEST(RecordJudge, ARecordOnItsSegmentsLastByteIsSound) {
   gData.record = record;
   const Image image = ImageOf(offsetof(Data, record) + sizeof(ClassRecord));
   EXPECT_EQ(hostkit::ClassFault(image, &gData.record), "");
-  EXPECT_EQ(hostkit::ClassFault(ImageOf(offsetof(Data, record) +
-                                        sizeof(ClassRecord) - 1),
-                                &gData.record),
+  EXPECT_EQ(hostkit::ClassFault(
+                ImageOf(offsetof(Data, record) + sizeof(ClassRecord) - 1),
+                &gData.record),
             "a record outside the plugin");
 }
 

@@ -549,12 +549,10 @@ const MethodCase* ItemCase(const std::string& method,
                            const std::vector<Value>& arguments) {
   for (const MethodCase& c : kMethodCases) {
     if (c.expected != Expected::kItem || method != c.method) continue;
-    if (c.argument == CaseArgument::kNone ? arguments.empty()
-                                          : arguments.size() == 1 &&
-                                                arguments[0].type ==
-                                                    Value::kInteger &&
-                                                arguments[0].integer ==
-                                                    c.number) {
+    if (c.argument == CaseArgument::kNone
+            ? arguments.empty()
+            : arguments.size() == 1 && arguments[0].type == Value::kInteger &&
+                  arguments[0].integer == c.number) {
       return &c;
     }
   }

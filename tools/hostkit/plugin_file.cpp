@@ -367,14 +367,15 @@ std::string LookAtFile(const std::string& path) {
       GetFileSizeEx(file, &fileSize);
       fault = Judge(path, static_cast<uint64_t>(fileSize.QuadPart),
                     [file](uint64_t offset, void* into, size_t size) {
-        OVERLAPPED at = {};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        DWORD count = 0;
-        return ReadFile(file, into, static_cast<DWORD>(size), &count, &at)
-                   ? static_cast<size_t>(count)
-                   : 0;
-      });
+                      OVERLAPPED at = {};
+                      at.Offset = static_cast<DWORD>(offset);
+                      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+                      DWORD count = 0;
+                      return ReadFile(file, into, static_cast<DWORD>(size),
+                                      &count, &at)
+                                 ? static_cast<size_t>(count)
+                                 : 0;
+                    });
       break;
     }
     case FILE_TYPE_CHAR:
@@ -552,10 +553,10 @@ std::string LookAtFile(const std::string& path) {
   const int file = OpenRegular(path, &fault);
   if (file < 0) return fault;
   struct stat status;
-  fault = Judge(path,
-                fstat(file, &status) == 0 ? static_cast<uint64_t>(status.st_size)
-                                          : 0,
-                ReaderOf(file));
+  fault = Judge(
+      path,
+      fstat(file, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0,
+      ReaderOf(file));
   close(file);
   return fault;
 }
@@ -644,8 +645,7 @@ std::string MappedFile(uintptr_t address) {
   while (found.empty() && fgets(line, sizeof line, maps)) {
     unsigned long start = 0, end = 0;
     int pathAt = 0;
-    if (sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &pathAt) <
-            2 ||
+    if (sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &pathAt) < 2 ||
         pathAt == 0 || line[pathAt] != '/' || address < start ||
         address >= end) {
       continue;
@@ -706,8 +706,8 @@ bool HoldsCode(const Image& plugin, HostFunction entry) {
 }
 
 // A table of `count` records, each at least one pointer wide.
-std::string TableFault(const Image& plugin, const char* what,
-                       const void* table, HostInteger count) {
+std::string TableFault(const Image& plugin, const char* what, const void* table,
+                       HostInteger count) {
   if (count < 0) {
     return std::string("a ") + what + " count of " + std::to_string(count);
   }
@@ -773,8 +773,7 @@ std::string ClassFault(const Image& plugin, const ClassRecord* record) {
   return {};
 }
 
-std::string MethodTableFault(const Image& plugin,
-                             const ClassRecord& record) {
+std::string MethodTableFault(const Image& plugin, const ClassRecord& record) {
   const HostInteger count = record.methodCount;
   if (count < 0) return "a method count of " + std::to_string(count);
   if (count == 0) return {};

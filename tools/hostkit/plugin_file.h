@@ -91,8 +91,7 @@ std::string MethodFault(const Image& plugin, const MethodRecord* record);
 std::string ClassFault(const Image& plugin, const ClassRecord* record);
 // A sound class record's method table (not its records, which MethodFault
 // judges one by one).
-std::string MethodTableFault(const Image& plugin,
-                             const ClassRecord& record);
+std::string MethodTableFault(const Image& plugin, const ClassRecord& record);
 
 // The directory of the running executable, with a trailing separator: the
 // file holding this program's code, also when a dynamic loader started it.

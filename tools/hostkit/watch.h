@@ -23,7 +23,7 @@ enum class Step : int32_t {
 // Shared with the supervising process: written here, read there.
 struct Watch {
   volatile Step step;
-  volatile int32_t status;     // kFinished: the exit status
+  volatile int32_t status;      // kFinished: the exit status
   volatile uint32_t exception;  // Windows: the exception that ended it
   char call[124];               // kCalling: "DayName(2)", NUL-terminated
 };

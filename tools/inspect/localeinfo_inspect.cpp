@@ -387,9 +387,9 @@ void PrintText(const Report& report) {
       // A negative count is shown as it is, in the plural.
       const auto counted = [](HostInteger count, const char* one,
                               const char* many) {
-        return count < 0 ? std::to_string(count) + " " + many
-                         : hostkit::Counted(static_cast<uint64_t>(count), one,
-                                            many);
+        return count < 0
+                   ? std::to_string(count) + " " + many
+                   : hostkit::Counted(static_cast<uint64_t>(count), one, many);
       };
       printf(
           "  class %s: version %d, super class %s, %s per object, %s, %s, "
@@ -769,8 +769,8 @@ int Inspect(const std::vector<std::string>& arguments) {
   const supervise::Outcome outcome =
       supervise::Supervised(arguments, options.seconds, InspectHere);
   if (!outcome.fault.empty()) {
-    fprintf(stderr, "localeinfo-inspect: %s: %s\n",
-            PluginPath(options).c_str(), outcome.fault.c_str());
+    fprintf(stderr, "localeinfo-inspect: %s: %s\n", PluginPath(options).c_str(),
+            outcome.fault.c_str());
   }
   return outcome.status;
 }

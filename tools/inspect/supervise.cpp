@@ -40,7 +40,8 @@ std::string Told(const Watch& watch, const std::string& how, bool hung,
                   : "the plugin " + how + " as it was unloaded";
     case Step::kVersion:
       return hung ? "reading the file's version did not end" + within
-                  : "the inspection " + how + " while reading the file's version";
+                  : "the inspection " + how +
+                        " while reading the file's version";
     case Step::kWriting:
       return hung ? "writing the report did not end" + within
                   : "the inspection " + how + " while writing the report";
@@ -153,8 +154,8 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
       CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
                          static_cast<DWORD>(size), nullptr);
   if (!mapping) return {1, SystemFault("share memory with the inspection")};
-  auto* shared =
-      static_cast<Shared*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  auto* shared = static_cast<Shared*>(
+      MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
   if (!shared) {
     CloseHandle(mapping);
     return {1, SystemFault("share memory with the inspection")};
@@ -190,8 +191,8 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
     return outcome;
   }
   CloseHandle(child.hThread);
-  const bool hung = WaitForSingleObject(child.hProcess, seconds * 1000u) ==
-                    WAIT_TIMEOUT;
+  const bool hung =
+      WaitForSingleObject(child.hProcess, seconds * 1000u) == WAIT_TIMEOUT;
   if (hung) {
     TerminateProcess(child.hProcess, 1);
     WaitForSingleObject(child.hProcess, 10000);
@@ -222,10 +223,10 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
 }
 
 int Child(const wchar_t* handle, Inspection inspection) {
-  HANDLE mapping =
-      reinterpret_cast<HANDLE>(static_cast<uintptr_t>(wcstoull(handle, nullptr, 10)));
-  auto* shared =
-      static_cast<Shared*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  HANDLE mapping = reinterpret_cast<HANDLE>(
+      static_cast<uintptr_t>(wcstoull(handle, nullptr, 10)));
+  auto* shared = static_cast<Shared*>(
+      MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
   if (!shared) return 2;
   std::vector<std::string> arguments;
   const char* at = shared->arguments;
@@ -331,8 +332,8 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
     if (reaped == child) break;
     if (reaped < 0) {
       munmap(page, sizeof(Watch));
-      return {1, std::string("cannot wait for the inspection: ") +
-                     strerror(errno)};
+      return {
+          1, std::string("cannot wait for the inspection: ") + strerror(errno)};
     }
     if (Now() >= deadline) {
       kill(child, SIGKILL);
@@ -348,15 +349,15 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   if (hung) {
     outcome.fault = Told(*watch, {}, true, seconds);
   } else if (WIFSIGNALED(raw)) {
-    outcome.fault = Told(
-        *watch, "crashed (" + SignalName(WTERMSIG(raw)) + ")", false, 0);
+    outcome.fault =
+        Told(*watch, "crashed (" + SignalName(WTERMSIG(raw)) + ")", false, 0);
   } else if (WIFEXITED(raw) && watch->step == Step::kFinished &&
              WEXITSTATUS(raw) == watch->status) {
     outcome.status = WEXITSTATUS(raw);
   } else {
-    outcome.fault = Told(
-        *watch, ExitedWith(static_cast<unsigned long>(WEXITSTATUS(raw))), false,
-        0);
+    outcome.fault =
+        Told(*watch, ExitedWith(static_cast<unsigned long>(WEXITSTATUS(raw))),
+             false, 0);
   }
   munmap(page, sizeof(Watch));
   return outcome;
