@@ -79,8 +79,8 @@ template <typename Entry>
 [[maybe_unused]] volatile bool gForever = true;
 // Unsanitized: the fault is the plugin's, to be met as a signal, not a
 // sanitizer's report.
-__attribute__((no_sanitize("undefined")))
-[[maybe_unused]] HostString LOCALEINFO_CALL
+[[maybe_unused]] __attribute__((no_sanitize("undefined")))
+HostString LOCALEINFO_CALL
 FaultyDay(HostObject, HostInteger day) {
   if (day == 2) {
 #if defined(ODD_PLUGIN_HANG)
