@@ -88,10 +88,12 @@ std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
   if (sectionsAt != 0 && sections == 0) sections = 1;  // the count in entry 0
   std::vector<Reach> reach;
   reach.push_back({"program headers need", Sum(tableAt, entrySize * count)});
-  std::string table(entrySize * count, '\0');
-  const size_t least = wide ? 56 : 32;
+  // Read only with the size the loader takes (it refuses any other), so
+  // that no header makes this read more than 65535 entries' worth.
+  const bool readable = entrySize == (wide ? 56u : 32u);
+  std::string table(readable ? entrySize * count : 0, '\0');
   uint64_t segments = 0;
-  if (entrySize >= least && !table.empty() &&
+  if (!table.empty() &&
       read(tableAt, &table[0], table.size()) == table.size()) {
     for (size_t i = 0; i < count; ++i) {
       const auto* entry =
