@@ -55,13 +55,10 @@ TEST_F(ConsoleTest, PrintFormatsAsTheCLibrary) {
   EXPECT_EQ(Written(), expected);
 }
 
-TEST_F(ConsoleTest, TheOtherWritersReturnWhatStdioReturns) {
+TEST_F(ConsoleTest, PutTextReturnsWhatFputsReturns) {
   EXPECT_GE(console::PutText("a \xE2\x82\xAC", file_), 0);
-  EXPECT_EQ(console::PutCharacter(0xE4, file_), 0xE4);
-  EXPECT_EQ(console::PutCharacter('\n', file_), '\n');
-  EXPECT_EQ(console::WriteItems("abcdef", 2, 3, file_), 3u);
-  EXPECT_EQ(console::WriteItems("abcdef", 0, 3, file_), 0u);
-  EXPECT_EQ(Written(), "a \xE2\x82\xAC\xE4\nabcdef");
+  EXPECT_GE(console::PutText("", file_), 0);
+  EXPECT_EQ(Written(), "a \xE2\x82\xAC");
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 //   BAD_COUNT   the LocaleInfo class whose method count is far more than its
 //               table of two records: whoever reads past them reads
 //               whatever lies beyond, or faults
+//   CRASH       the LocaleInfo class whose DayName(2) writes through a null
+//               pointer (DayName(1) answers)
+//   HANG        the same, whose DayName(2) never returns
 #include <string.h>
 
 #include "host/plugin_abi.h"
@@ -71,6 +74,29 @@ template <typename Entry>
 [[maybe_unused]] HostString LOCALEINFO_CALL WrongName(HostObject, HostBoolean) {
   return Built("nobody");
 }
+// A pointer the compiler cannot see is null, so that the write is made.
+[[maybe_unused]] int* volatile gNowhere = nullptr;
+[[maybe_unused]] volatile bool gForever = true;
+// Unsanitized: the fault is the plugin's, to be met as a signal, not a
+// sanitizer's report.
+[[maybe_unused]] __attribute__((no_sanitize("undefined")))
+HostString LOCALEINFO_CALL
+FaultyDay(HostObject, HostInteger day) {
+  if (day == 2) {
+#if defined(ODD_PLUGIN_HANG)
+    while (gForever) {
+    }
+#else
+    *gNowhere = day;
+#endif
+  }
+  return Built("Blursday");
+}
+[[maybe_unused]] const MethodRecord kFaultyMethods[] = {
+    {LOCALEINFO_ENTRY(FaultyDay), nullptr,
+     testing_support::kMethodDeclarations[7]},
+};
+
 [[maybe_unused]] HostInteger LOCALEINFO_CALL WrongDelta(HostObject) {
   return 12345;
 }
@@ -139,6 +165,9 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
   static const ClassRecord kOvercounted =
       ClassOf("LocaleInfo", kWrongMethods + 12, 0x10000000);
   Register(kOvercounted);
+#elif defined(ODD_PLUGIN_CRASH) || defined(ODD_PLUGIN_HANG)
+  static const ClassRecord kFaulty = ClassOf("LocaleInfo", kFaultyMethods, 1);
+  Register(kFaulty);
 #elif defined(ODD_PLUGIN_WRONG)
   static const MethodRecord kDateTime = {LOCALEINFO_ENTRY(Answer), nullptr,
                                          "GetDateTime as Integer"};

@@ -8,6 +8,7 @@
 #include "tools/hostkit/call.h"
 #include "tools/hostkit/check_cases.h"
 #include "tools/hostkit/text.h"
+#include "tools/hostkit/watch.h"
 
 #if defined(_WIN32)
 #include "tools/hostkit/win32_truth.h"
@@ -51,6 +52,8 @@ class Truth {
     win32::Item(item, capacity, &text);
     return Of(text);
   }
+  // The bytes of the item's whole text, or -1 when there is none.
+  long Length(uint32_t item) const { return win32::ItemLength(item); }
   Text Currency() const {
     win32::Text text;
     win32::Currency(&text);
@@ -327,9 +330,24 @@ class Truth {
   Truth& operator=(const Truth&) = delete;
 
   // The item's text in LC_CTYPE's codeset, when it and its terminator fit
-  // the capacity. The thirteenth month is empty: the C library's calendars
-  // have twelve.
+  // the capacity.
   Text Item(uint32_t item, int capacity) const {
+    Text text = Whole(item);
+    if (text && text->size() + 1 > static_cast<size_t>(capacity)) {
+      return std::nullopt;
+    }
+    return text;
+  }
+
+  // The bytes of the item's whole text, or -1 when there is none.
+  long Length(uint32_t item) const {
+    const Text text = Whole(item);
+    return text ? static_cast<long>(text->size()) : -1;
+  }
+
+  // The item's whole text in LC_CTYPE's codeset. The thirteenth month is
+  // empty: the C library's calendars have twelve.
+  Text Whole(uint32_t item) const {
     if (!locale_) return std::nullopt;
     std::string text;
     const uint32_t plain = item & ~kItemFlags;
@@ -357,7 +375,6 @@ class Truth {
     } else {
       return std::nullopt;
     }
-    if (text.size() + 1 > static_cast<size_t>(capacity)) return std::nullopt;
     return text;
   }
 
@@ -526,11 +543,36 @@ class Truth {
 
 #endif
 
+// The case of the check that asks for a locale item with the method and
+// arguments, or null.
+const MethodCase* ItemCase(const std::string& method,
+                           const std::vector<Value>& arguments) {
+  for (const MethodCase& c : kMethodCases) {
+    if (c.expected != Expected::kItem || method != c.method) continue;
+    if (c.argument == CaseArgument::kNone
+            ? arguments.empty()
+            : arguments.size() == 1 && arguments[0].type == Value::kInteger &&
+                  arguments[0].integer == c.number) {
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+std::string NilReasonOf(const Truth& truth, const MethodCase& c) {
+  const long length = truth.Length(c.item);
+  if (length < 0 || length + 1 <= c.capacity) return {};
+  return "the platform's text is " +
+         Counted(static_cast<uint64_t>(length), "byte") +
+         "; this method holds " + std::to_string(c.capacity - 1);
+}
+
 class Checker {
  public:
   explicit Checker(const RecordingHost& host) : host_(host) {}
 
   std::vector<std::string> mismatches;
+  std::vector<std::string> nils;
 
   // The seven global functions ask nothing of the platform: each answers
   // the zero value of its type, whatever its arguments.
@@ -543,8 +585,9 @@ class Checker {
         mismatches.push_back("a global function with no declaration");
         continue;
       }
-      const auto value =
-          TryCallEntry(*record, false, GlobalArguments(signature));
+      const std::vector<Value> arguments = GlobalArguments(signature);
+      Running(Step::kCalling, ShownCall(signature.name, arguments));
+      const auto value = TryCallEntry(*record, false, arguments);
       const std::string call = signature.name;
       if (!value) {
         mismatches.push_back(call + ": cannot be called");
@@ -571,6 +614,7 @@ class Checker {
       } else if (c.argument == CaseArgument::kBoolean) {
         arguments.push_back(Boolean(c.number != 0));
       }
+      case_ = &c;
       Expect(c, arguments);
     }
   }
@@ -585,6 +629,7 @@ class Checker {
       mismatches.push_back(call + ": no such method");
       return std::nullopt;
     }
+    Running(Step::kCalling, call);
     auto value = TryCallEntry(*record, true, arguments);
     if (!value) mismatches.push_back(call + ": cannot be called");
     return value;
@@ -606,9 +651,17 @@ class Checker {
     }
     const Text answer =
         value->string ? Text(host_.Text(value->string)) : std::nullopt;
+    std::string reason;
+    if (!expected && case_->expected == Expected::kItem) {
+      reason = NilReasonOf(truth_, *case_);
+    }
+    const std::string platform =
+        ShownText(expected) + (reason.empty() ? "" : " (" + reason + ")");
     if (answer != expected) {
       mismatches.push_back(call + ": plugin " + ShownText(answer) +
-                           ", platform " + ShownText(expected));
+                           ", platform " + platform);
+    } else if (!reason.empty()) {
+      nils.push_back(call + ": " + platform);
     }
   }
 
@@ -661,6 +714,7 @@ class Checker {
   const RecordingHost& host_;
   Truth truth_;
   const ClassRecord* class_ = nullptr;
+  const MethodCase* case_ = nullptr;  // the case being checked
   bool zoneRead_ = false;
   HostInteger delta_ = 0;
   bool daylight_ = false;
@@ -680,11 +734,19 @@ std::vector<Value> GlobalArguments(const Signature& signature) {
   return arguments;
 }
 
-std::vector<std::string> CheckAnswers(const RecordingHost& host) {
+std::vector<std::string> CheckAnswers(const RecordingHost& host,
+                                      std::vector<std::string>* nils) {
   Checker checker(host);
   checker.Globals();
   checker.Methods();
+  if (nils) *nils = checker.nils;
   return checker.mismatches;
+}
+
+std::string NilReason(const std::string& method,
+                      const std::vector<Value>& arguments) {
+  const MethodCase* c = ItemCase(method, arguments);
+  return c ? NilReasonOf(Truth(), *c) : std::string();
 }
 
 }  // namespace hostkit

@@ -15,7 +15,19 @@ namespace hostkit {
 // The calls whose answers differ from the platform's, one line each ("no
 // class LocaleInfo" and the like when a record is missing); empty when the
 // plugin the host was entered by answers as the platform does.
-std::vector<std::string> CheckAnswers(const RecordingHost& host);
+// With `nils`, also each call whose answer is nil, as the platform's is,
+// because the platform's text is longer than the method's buffer holds:
+// "DayNameAbbrev(1): nil (the platform's text is 12 bytes; this method
+// holds 9)".
+std::vector<std::string> CheckAnswers(const RecordingHost& host,
+                                      std::vector<std::string>* nils = nullptr);
+
+// Why the platform's own answer to a LocaleInfo method's call is nil, when
+// it is because its text is longer than the method's buffer holds: "the
+// platform's text is 12 bytes; this method holds 9". Empty otherwise, and
+// for a call the check has no case of.
+std::string NilReason(const std::string& method,
+                      const std::vector<Value>& arguments);
 
 // The arguments a global function is called with: a value of each declared
 // parameter type far from anything a real call passes, which every global

@@ -8,6 +8,8 @@
 #include "generated/platforms.h"
 #include "plugin/version_marker.h"
 #include "tools/hostkit/declaration.h"
+#include "tools/hostkit/text.h"
+#include "tools/hostkit/watch.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -54,18 +56,112 @@ constexpr Platform kPlatforms[] = {
 // This program's own platform.
 const Platform* OwnPlatform() { return &kPlatforms[LOCALEINFO_OWN_PLATFORM]; }
 
-// The platform a file's first bytes name, or why they name none.
-std::string Judge(const std::string& path, const Reader& read) {
+uint64_t Word64(const unsigned char* p) {
+  return Word32(p) | static_cast<uint64_t>(Word32(p + 4)) << 32;
+}
+
+// a + b, or the largest value where that does not fit.
+uint64_t Sum(uint64_t a, uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+// How far into the file the parts the loader maps reach, each part from
+// the header's tables: a file shorter than any of them was cut short (a
+// download stopped early), and mapping it would fault wherever the code
+// or data missing is touched.
+struct Reach {
+  const char* part;  // "segments need", in the words of the message
+  uint64_t end;
+};
+
+// An ELF file's program header table, its PT_LOAD segments' file ranges
+// and its section header table, in that order.
+std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
+  const bool wide = header[4] == 2;
+  const uint64_t tableAt = wide ? Word64(header + 0x20) : Word32(header + 0x1C);
+  const size_t entrySize = Word16(header + (wide ? 0x36 : 0x2A));
+  const size_t count = Word16(header + (wide ? 0x38 : 0x2C));
+  const uint64_t sectionsAt =
+      wide ? Word64(header + 0x28) : Word32(header + 0x20);
+  const size_t sectionSize = Word16(header + (wide ? 0x3A : 0x2E));
+  size_t sections = Word16(header + (wide ? 0x3C : 0x30));
+  if (sectionsAt != 0 && sections == 0) sections = 1;  // the count in entry 0
+  std::vector<Reach> reach;
+  reach.push_back({"program headers need", Sum(tableAt, entrySize * count)});
+  // Read only with the size the loader takes (it refuses any other), so
+  // that no header makes this read more than 65535 entries' worth.
+  const bool readable = entrySize == (wide ? 56u : 32u);
+  std::string table(readable ? entrySize * count : 0, '\0');
+  uint64_t segments = 0;
+  if (!table.empty() &&
+      read(tableAt, &table[0], table.size()) == table.size()) {
+    for (size_t i = 0; i < count; ++i) {
+      const auto* entry =
+          reinterpret_cast<const unsigned char*>(table.data()) + i * entrySize;
+      if (Word32(entry) != 1) continue;  // PT_LOAD
+      const uint64_t offset = wide ? Word64(entry + 8) : Word32(entry + 4);
+      const uint64_t size = wide ? Word64(entry + 0x20) : Word32(entry + 0x10);
+      if (size > 0 && Sum(offset, size) > segments) {
+        segments = Sum(offset, size);
+      }
+    }
+  }
+  reach.push_back({"segments need", segments});
+  if (sectionsAt != 0) {
+    reach.push_back(
+        {"section headers need", Sum(sectionsAt, sectionSize * sections)});
+  }
+  return reach;
+}
+
+// A PE image's section table and its sections' raw data.
+std::vector<Reach> PeReach(uint64_t peAt, const unsigned char* image,
+                           const Reader& read) {
+  const size_t count = Word16(image + 6);
+  const uint64_t tableAt = peAt + 24 + Word16(image + 20);
+  std::vector<Reach> reach;
+  reach.push_back({"section headers need", Sum(tableAt, 40 * count)});
+  std::string table(40 * count, '\0');
+  uint64_t sections = 0;
+  if (!table.empty() &&
+      read(tableAt, &table[0], table.size()) == table.size()) {
+    for (size_t i = 0; i < count; ++i) {
+      const auto* entry =
+          reinterpret_cast<const unsigned char*>(table.data()) + i * 40;
+      const uint64_t size = Word32(entry + 16);  // SizeOfRawData
+      const uint64_t at = Word32(entry + 20);    // PointerToRawData
+      if (size > 0 && Sum(at, size) > sections) sections = Sum(at, size);
+    }
+  }
+  reach.push_back({"sections need", sections});
+  return reach;
+}
+
+std::string CutShort(const std::string& path, uint64_t size, const char* part,
+                     uint64_t need) {
+  return path + " is cut short: " + Counted(size, "byte") + ", and its " +
+         part + " " + std::to_string(need);
+}
+
+// The platform a file's first bytes name, or why they name none; for a
+// file of this program's platform, whether it holds all the loader maps.
+std::string Judge(const std::string& path, uint64_t size, const Reader& read) {
   unsigned char header[64] = {};
   const size_t length = read(0, header, sizeof header);
   if (length == 0) return path + " is empty, not a plugin file";
   bool pe = false;
   int elfClass = 0;
   unsigned machine = 0;
-  if (length >= 20 && !memcmp(header,
-                              "\x7F"
-                              "ELF",
-                              4)) {
+  uint64_t peAt = 0;
+  unsigned char image[24] = {};
+  if (length >= 4 && !memcmp(header,
+                             "\x7F"
+                             "ELF",
+                             4)) {
+    const size_t headerSize = header[4] == 1 ? 52 : 64;
+    if (length < headerSize) {
+      return CutShort(path, size, "header needs", headerSize);
+    }
     if (header[5] != 1) {
       return path + " is a big-endian ELF file, not a plugin file";
     }
@@ -79,9 +175,10 @@ std::string Judge(const std::string& path, const Reader& read) {
     }
     elfClass = header[4];
     machine = Word16(header + 18);
-  } else if (length >= 64 && header[0] == 'M' && header[1] == 'Z') {
-    unsigned char image[24] = {};
-    if (read(Word32(header + 0x3C), image, sizeof image) != sizeof image ||
+  } else if (length >= 2 && header[0] == 'M' && header[1] == 'Z') {
+    if (length < 64) return CutShort(path, size, "MS-DOS header needs", 64);
+    peAt = Word32(header + 0x3C);
+    if (read(peAt, image, sizeof image) != sizeof image ||
         memcmp(image, "PE\0\0", 4)) {
       return path + " is an MS-DOS program, not a plugin file";
     }
@@ -103,7 +200,14 @@ std::string Judge(const std::string& path, const Reader& read) {
     }
   }
   const Platform* own = OwnPlatform();
-  if (!own || found == own) return {};
+  if (!own) return {};
+  if (found == own) {
+    for (const Reach& part :
+         pe ? PeReach(peAt, image, read) : ElfReach(header, read)) {
+      if (part.end > size) return CutShort(path, size, part.part, part.end);
+    }
+    return {};
+  }
   if (!found) {
     char machineText[16];
     snprintf(machineText, sizeof machineText, pe ? "0x%04x" : "%u", machine);
@@ -127,10 +231,6 @@ std::string Judge(const std::string& path, const Reader& read) {
 }
 
 #if !defined(_WIN32)
-uint64_t Word64(const unsigned char* p) {
-  return Word32(p) | static_cast<uint64_t>(Word32(p + 4)) << 32;
-}
-
 // The bytes of the file's read-only data section, where the version text
 // is: an ELF file's section headers are read, then that section alone, so
 // the file's size never decides what is read.
@@ -264,17 +364,22 @@ std::string LookAtFile(const std::string& path) {
   }
   std::string fault;
   switch (GetFileType(file)) {
-    case FILE_TYPE_DISK:
-      fault = Judge(path, [file](uint64_t offset, void* into, size_t size) {
-        OVERLAPPED at = {};
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        DWORD count = 0;
-        return ReadFile(file, into, static_cast<DWORD>(size), &count, &at)
-                   ? static_cast<size_t>(count)
-                   : 0;
-      });
+    case FILE_TYPE_DISK: {
+      LARGE_INTEGER fileSize = {};
+      GetFileSizeEx(file, &fileSize);
+      fault = Judge(path, static_cast<uint64_t>(fileSize.QuadPart),
+                    [file](uint64_t offset, void* into, size_t size) {
+                      OVERLAPPED at = {};
+                      at.Offset = static_cast<DWORD>(offset);
+                      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+                      DWORD count = 0;
+                      return ReadFile(file, into, static_cast<DWORD>(size),
+                                      &count, &at)
+                                 ? static_cast<size_t>(count)
+                                 : 0;
+                    });
       break;
+    }
     case FILE_TYPE_CHAR:
       fault = path + " is a device, not a plugin file";
       break;
@@ -321,6 +426,7 @@ bool PluginFile::Open(const std::string& path, std::string* error) {
   DWORD errorMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX,
                      &errorMode);
+  Running(Step::kLoading);
   HMODULE module = LoadLibraryW(WideFromUtf8(full).c_str());
   const DWORD code = GetLastError();
   SetThreadErrorMode(errorMode, nullptr);
@@ -343,7 +449,7 @@ void PluginFile::Close() {
   if (module_) FreeLibrary(static_cast<HMODULE>(module_));
   module_ = nullptr;
   entry_ = nullptr;
-  image_.clear();
+  Clear();
 }
 
 // The loaded image's sections, from its headers as mapped.
@@ -355,9 +461,9 @@ void PluginFile::FindImage() {
   const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
   for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
     const uintptr_t start = base + section->VirtualAddress;
-    image_.push_back({start, start + section->Misc.VirtualSize,
-                      (section->Characteristics & IMAGE_SCN_MEM_READ) != 0,
-                      (section->Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0});
+    Add({start, start + section->Misc.VirtualSize,
+         (section->Characteristics & IMAGE_SCN_MEM_READ) != 0,
+         (section->Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0});
   }
 }
 
@@ -448,7 +554,11 @@ std::string LookAtFile(const std::string& path) {
   std::string fault;
   const int file = OpenRegular(path, &fault);
   if (file < 0) return fault;
-  fault = Judge(path, ReaderOf(file));
+  struct stat status;
+  fault = Judge(
+      path,
+      fstat(file, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0,
+      ReaderOf(file));
   close(file);
   return fault;
 }
@@ -477,6 +587,7 @@ bool PluginFile::Open(const std::string& path, std::string* error) {
   const std::string full = FilePath(path);
   *error = LookAtFile(full);
   if (!error->empty()) return false;
+  Running(Step::kLoading);
   module_ = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module_) {
     *error = std::string("cannot load: ") + dlerror();
@@ -492,18 +603,18 @@ void PluginFile::Close() {
   if (module_) dlclose(module_);
   module_ = nullptr;
   entry_ = nullptr;
-  image_.clear();
+  Clear();
 }
 
 // The loaded object's segments, as the dynamic linker mapped them.
 void PluginFile::FindImage() {
   struct Search {
     const link_map* map;
-    std::vector<Range>* image;
+    Image* image;
   };
   link_map* map = nullptr;
   if (dlinfo(module_, RTLD_DI_LINKMAP, &map) != 0 || !map) return;
-  Search search{map, &image_};
+  Search search{map, this};
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
         const auto* s = static_cast<Search*>(data);
@@ -515,31 +626,63 @@ void PluginFile::FindImage() {
           const auto& segment = info->dlpi_phdr[i];
           if (segment.p_type != PT_LOAD) continue;
           const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-          s->image->push_back({start, start + segment.p_memsz,
-                               (segment.p_flags & PF_R) != 0,
-                               (segment.p_flags & PF_X) != 0});
+          s->image->Add({start, start + segment.p_memsz,
+                         (segment.p_flags & PF_R) != 0,
+                         (segment.p_flags & PF_X) != 0});
         }
         return 1;
       },
       &search);
 }
 
+namespace {
+
+// The file mapped at the address, from /proc/self/maps (whose last column
+// is the file's full path); empty when none is found.
+std::string MappedFile(uintptr_t address) {
+  FILE* maps = fopen("/proc/self/maps", "re");
+  if (!maps) return {};
+  std::string found;
+  char line[4096 + 128];
+  while (found.empty() && fgets(line, sizeof line, maps)) {
+    unsigned long start = 0, end = 0;
+    int pathAt = 0;
+    if (sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &pathAt) < 2 ||
+        pathAt == 0 || line[pathAt] != '/' || address < start ||
+        address >= end) {
+      continue;
+    }
+    found = line + pathAt;
+    if (!found.empty() && found.back() == '\n') found.pop_back();
+  }
+  fclose(maps);
+  return found;
+}
+
+}  // namespace
+
 std::string ExecutableDirectory() {
-  char path[4096] = {};
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string directory(path, length > 0 ? static_cast<size_t>(length) : 0);
-  return directory.substr(0, directory.find_last_of('/') + 1);
+  // The file this function's code is in: /proc/self/exe names the dynamic
+  // loader when it was started as a program with this one its argument.
+  std::string path =
+      MappedFile(reinterpret_cast<uintptr_t>(&ExecutableDirectory));
+  if (path.empty()) {
+    char link[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", link, sizeof link - 1);
+    path.assign(link, length > 0 ? static_cast<size_t>(length) : 0);
+  }
+  return path.substr(0, path.find_last_of('/') + 1);
 }
 
 #endif
 
 PluginFile::~PluginFile() { Close(); }
 
-bool PluginFile::Holds(const void* address, size_t size, size_t alignment,
-                       bool code) const {
+bool Image::Holds(const void* address, size_t size, size_t alignment,
+                  bool code) const {
   const auto at = reinterpret_cast<uintptr_t>(address);
   if (alignment > 1 && at % alignment != 0) return false;
-  for (const Range& range : image_) {
+  for (const Range& range : ranges_) {
     if (at >= range.start && at < range.end && size <= range.end - at &&
         range.readable && (range.executable || !code)) {
       return true;
@@ -548,9 +691,9 @@ bool PluginFile::Holds(const void* address, size_t size, size_t alignment,
   return false;
 }
 
-bool PluginFile::HoldsText(const char* text) const {
+bool Image::HoldsText(const char* text) const {
   const auto at = reinterpret_cast<uintptr_t>(text);
-  for (const Range& range : image_) {
+  for (const Range& range : ranges_) {
     if (at >= range.start && at < range.end && range.readable) {
       return memchr(text, 0, range.end - at) != nullptr;
     }
@@ -560,27 +703,27 @@ bool PluginFile::HoldsText(const char* text) const {
 
 namespace {
 
-bool HoldsCode(const PluginFile& plugin, HostFunction entry) {
+bool HoldsCode(const Image& plugin, HostFunction entry) {
   return plugin.Holds(reinterpret_cast<const void*>(entry), 1, 1, true);
 }
 
 // A table of `count` records, each at least one pointer wide.
-std::string TableFault(const PluginFile& plugin, const char* what,
-                       const void* table, HostInteger count) {
+std::string TableFault(const Image& plugin, const char* what, const void* table,
+                       HostInteger count) {
   if (count < 0) {
     return std::string("a ") + what + " count of " + std::to_string(count);
   }
   if (count > 0 && !plugin.Holds(table, sizeof(void*), alignof(void*))) {
     return std::string(table ? "a " : "no ") + what + " table" +
            (table ? " outside the plugin" : "") + " for " +
-           std::to_string(count) + " records";
+           Counted(static_cast<uint64_t>(count), "record");
   }
   return {};
 }
 
 }  // namespace
 
-std::string MethodFault(const PluginFile& plugin, const MethodRecord* record) {
+std::string MethodFault(const Image& plugin, const MethodRecord* record) {
   if (!record) return "a null record";
   if (!plugin.Holds(record, sizeof *record, alignof(MethodRecord))) {
     return "a record outside the plugin";
@@ -603,7 +746,7 @@ std::string MethodFault(const PluginFile& plugin, const MethodRecord* record) {
   return {};
 }
 
-std::string ClassFault(const PluginFile& plugin, const ClassRecord* record) {
+std::string ClassFault(const Image& plugin, const ClassRecord* record) {
   if (!record) return "a null record";
   if (!plugin.Holds(record, sizeof *record, alignof(ClassRecord))) {
     return "a record outside the plugin";
@@ -632,13 +775,13 @@ std::string ClassFault(const PluginFile& plugin, const ClassRecord* record) {
   return {};
 }
 
-std::string MethodTableFault(const PluginFile& plugin,
-                             const ClassRecord& record) {
+std::string MethodTableFault(const Image& plugin, const ClassRecord& record) {
   const HostInteger count = record.methodCount;
   if (count < 0) return "a method count of " + std::to_string(count);
   if (count == 0) return {};
   if (!record.methods) {
-    return "no method table for " + std::to_string(count) + " methods";
+    return "no method table for " +
+           Counted(static_cast<uint64_t>(count), "method");
   }
   if (static_cast<size_t>(count) > SIZE_MAX / sizeof(MethodRecord) ||
       !plugin.Holds(record.methods,

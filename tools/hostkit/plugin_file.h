@@ -22,14 +22,41 @@ extern const char kPluginFileName[];
 // platform, as a sentence for the user; empty when nothing is. Opens the
 // path without waiting on it, refuses anything but a regular file (a FIFO,
 // a device, a directory, a socket), and reads only the header words that
-// name the file's format, word size and machine. A plugin built for
+// name the file's format, word size and machine, and then, for a file of
+// this platform, the tables that say which parts of the file the loader
+// maps: a file cut short of them is refused. A plugin built for
 // another platform is named, with the bundle folder whose inspector loads
 // it ("this is a 32-bit x86 DLL: use windows-x86\localeinfo-inspect.exe"),
 // or, for a platform whose folder holds the plugin alone, with what loads
 // it.
 std::string LookAtFile(const std::string& path);
 
-class PluginFile {
+// The address ranges of a loaded plugin's image, and the range check every
+// record it registers is judged by.
+class Image {
+ public:
+  struct Range {
+    uintptr_t start, end;  // [start, end)
+    bool readable, executable;
+  };
+
+  void Add(const Range& range) { ranges_.push_back(range); }
+  void Clear() { ranges_.clear(); }
+
+  // Whether the bytes [address, address + size) lie in one range, a
+  // readable one (an executable one with `code`), at an address aligned to
+  // `alignment`.
+  bool Holds(const void* address, size_t size, size_t alignment,
+             bool code = false) const;
+  // Whether the text is NUL-terminated within one readable range.
+  bool HoldsText(const char* text) const;
+
+ private:
+  std::vector<Range> ranges_;
+};
+
+// A loaded plugin: its entry, and its image as the loader mapped it.
+class PluginFile : public Image {
  public:
   PluginFile() = default;
   ~PluginFile();
@@ -44,24 +71,11 @@ class PluginFile {
   void Close();
   PluginEntry entry() const { return entry_; }
 
-  // Whether the bytes [address, address + size) lie in the loaded plugin's
-  // own image, in a readable part of it (an executable one with `code`),
-  // at an address aligned to `alignment`.
-  bool Holds(const void* address, size_t size, size_t alignment,
-             bool code = false) const;
-  // Whether the text is NUL-terminated within the plugin's readable image.
-  bool HoldsText(const char* text) const;
-
  private:
-  struct Range {
-    uintptr_t start, end;
-    bool readable, executable;
-  };
   void FindImage();
 
   void* module_ = nullptr;
   PluginEntry entry_ = nullptr;
-  std::vector<Range> image_;
 };
 
 // Why a record the plugin registered cannot be right, or "" when it can be.
@@ -71,16 +85,16 @@ class PluginFile {
 //
 // A method record: its declaration, which must also parse, its entry and
 // its setter.
-std::string MethodFault(const PluginFile& plugin, const MethodRecord* record);
+std::string MethodFault(const Image& plugin, const MethodRecord* record);
 // A class record itself: its texts, its entries and every table but the
 // method table. When this is not empty nothing else in it may be read.
-std::string ClassFault(const PluginFile& plugin, const ClassRecord* record);
+std::string ClassFault(const Image& plugin, const ClassRecord* record);
 // A sound class record's method table (not its records, which MethodFault
 // judges one by one).
-std::string MethodTableFault(const PluginFile& plugin,
-                             const ClassRecord& record);
+std::string MethodTableFault(const Image& plugin, const ClassRecord& record);
 
-// The directory of the running executable, with a trailing separator.
+// The directory of the running executable, with a trailing separator: the
+// file holding this program's code, also when a dynamic loader started it.
 std::string ExecutableDirectory();
 
 // The path a file name given by a user stands for: on Windows the full

@@ -14,6 +14,13 @@
 
 namespace hostkit {
 
+std::string Counted(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " +
+         (count == 1 ? std::string(one)
+          : many     ? std::string(many)
+                     : std::string(one) + "s");
+}
+
 std::string Quoted(const std::string& bytes) {
   std::string quoted = "\"";
   for (const unsigned char byte : bytes) {
@@ -62,7 +69,7 @@ std::string AnsiToUtf8(const std::string& bytes) {
 
 std::string ShownBytes(const std::string& bytes) {
   std::string shown =
-      Quoted(bytes) + " (" + std::to_string(bytes.size()) + " bytes)";
+      Quoted(bytes) + " (" + Counted(bytes.size(), "byte") + ")";
   if (shown.find("\\x") != std::string::npos) {
     shown += " = \"" + AnsiToUtf8(bytes) + "\"";
   }

@@ -2,6 +2,8 @@
 // platform's ANSI code page, with no encoding declared.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,11 @@
 #include "tools/hostkit/recording_host.h"
 
 namespace hostkit {
+
+// A count of things, in words: "1 byte", "7 bytes" ("1 property", "0
+// properties" where the plural is not the thing with an s).
+std::string Counted(uint64_t count, const char* one,
+                    const char* many = nullptr);
 
 // The bytes as a double-quoted C-style literal: printable ASCII as it is,
 // every other byte as \xNN, so nothing is lost or garbled.

@@ -35,6 +35,11 @@ void Item(uint32_t item, int capacity, Text* text) {
   LocaleText(LOCALE_USER_DEFAULT, item, capacity, text);
 }
 
+long ItemLength(uint32_t item) {
+  const int size = GetLocaleInfoA(LOCALE_USER_DEFAULT, item, nullptr, 0);
+  return size > 0 ? size - 1 : -1;
+}
+
 void Currency(Text* text) {
   Text code;
   Item(LOCALE_SCURRENCY, kShort, text);

@@ -23,6 +23,10 @@ struct Text {
 // `capacity` bytes: up to its first NUL, nil when the query fails.
 void Item(uint32_t item, int capacity, Text* text);
 
+// The bytes of the locale item's whole text in the user's default locale
+// (whatever room a query gives it), or -1 when the query fails.
+long ItemLength(uint32_t item);
+
 // The currency symbol, with a space on the side facing the amount when the
 // placement code (0 to 3) says there is one.
 void Currency(Text* text);

@@ -38,19 +38,4 @@ int PutText(const char* text, FILE* stream) {
   return Write(stream, text, strlen(text)) ? 0 : EOF;
 }
 
-int PutLine(const char* text) {
-  return PutText(text, stdout) == 0 && Write(stdout, "\n", 1) ? 0 : EOF;
-}
-
-int PutCharacter(int character, FILE* stream) {
-  const char byte = static_cast<char>(character);
-  return Write(stream, &byte, 1) ? static_cast<unsigned char>(byte) : EOF;
-}
-
-size_t WriteItems(const void* items, size_t size, size_t count, FILE* stream) {
-  if (size == 0 || count == 0) return 0;
-  return Write(stream, static_cast<const char*>(items), size * count) ? count
-                                                                      : 0;
-}
-
 }  // namespace console

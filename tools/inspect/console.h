@@ -5,9 +5,7 @@
 // as "MÃ¤rz" and "æ¥æ¬èª"); a stream that is redirected to a file or a
 // pipe gets the UTF-8 bytes unchanged, as it does on every other platform.
 //
-// The inspector's source includes tools/inspect/console_stdio.h last,
-// which sends its printf, fprintf, fputs (and the other stdio writers)
-// here.
+// Everything the inspector prints goes through Print or PutText.
 #ifndef LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
 #define LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
 
@@ -31,15 +29,12 @@ namespace console {
 // a time.
 bool Write(FILE* stream, const char* text, size_t size);
 
-// The stdio writers, with their return values, made of Write.
+// printf and fputs to `stream`, with their return values, made of Write.
 int VPrint(FILE* stream, const char* format, va_list arguments)
     __attribute__((format(LOCALEINFO_CONSOLE_FORMAT, 2, 0)));
 int Print(FILE* stream, const char* format, ...)
     __attribute__((format(LOCALEINFO_CONSOLE_FORMAT, 2, 3)));
-int PutText(const char* text, FILE* stream);  // fputs
-int PutLine(const char* text);                // puts
-int PutCharacter(int character, FILE* stream);
-size_t WriteItems(const void* items, size_t size, size_t count, FILE* stream);
+int PutText(const char* text, FILE* stream);
 
 }  // namespace console
 

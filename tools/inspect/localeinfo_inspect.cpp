@@ -2,7 +2,8 @@
 // host sees: the names the plugin asks for, the version it announces, every
 // record it registers, and every method's answer right now.
 //
-//   localeinfo-inspect [--json | --check | --version] [PLUGIN]
+//   localeinfo-inspect [--json | --check | --version] [--timeout SECONDS]
+//                      [PLUGIN]
 //   localeinfo-inspect --help
 //
 // PLUGIN is a path (a bare name is the file in the current directory); it
@@ -11,13 +12,16 @@
 // platform's own and lists the differences. --version prints this
 // program's version and the plugin's.
 //
-// Any file gets a report or an error, never a crash or a hang of the
-// inspector's own making: the file is looked at before it is loaded, and
-// every record the plugin registers is judged before anything in it is
-// read or called. The exit status is 1 when the file is no plugin for this
-// platform, cannot be loaded, registers nothing, registers a record that
-// cannot be right, or (with --check) answers differently from the
-// platform; 2 for a usage error.
+// Any file gets a report or an error, never a crash or a hang: the file is
+// looked at before it is loaded (a file cut short of what the loader maps
+// is refused), every record the plugin registers is judged before anything
+// in it is read or called, and the whole inspection runs in a process of
+// its own within a time bound (supervise.h), so that a plugin that crashes
+// or hangs is told of, with the call that was running. The exit status is
+// 1 when the file is no plugin for this platform, cannot be loaded,
+// crashes or hangs, registers nothing, registers a record that cannot be
+// right, or (with --check) answers differently from the platform; 2 for a
+// usage error.
 #include <stdio.h>
 #include <string.h>
 
@@ -31,8 +35,9 @@
 #include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/recording_host.h"
 #include "tools/hostkit/text.h"
-// Last: every line printed below goes out through tools/inspect/console.h.
-#include "tools/inspect/console_stdio.h"
+#include "tools/hostkit/watch.h"
+#include "tools/inspect/console.h"
+#include "tools/inspect/supervise.h"
 
 namespace {
 
@@ -42,6 +47,7 @@ using hostkit::Value;
 struct Answer {
   std::string call;  // "DayName(1)"
   Value value;
+  std::string nilReason;  // why the platform's own answer is nil, if it is
 };
 
 struct RecordAnswers {
@@ -110,9 +116,14 @@ RecordAnswers Ask(const hostkit::PluginFile& plugin, const MethodRecord* record,
   }
   if (!call) return result;
   for (const auto& arguments : ArgumentLists(signature)) {
+    const std::string shown = hostkit::ShownCall(signature.name, arguments);
+    hostkit::Running(hostkit::Step::kCalling, shown);
+    const Value value = hostkit::CallEntry(*record, classMethod, arguments);
     result.answers.push_back(
-        {hostkit::ShownCall(signature.name, arguments),
-         hostkit::CallEntry(*record, classMethod, arguments)});
+        {shown, value,
+         classMethod && value.type == Value::kString && !value.string
+             ? hostkit::NilReason(signature.name, arguments)
+             : std::string()});
   }
   return result;
 }
@@ -132,45 +143,90 @@ const char* DeclarationOf(const RecordAnswers& entry) {
 // help or a usage error.
 enum class Mode { kText, kJson, kCheck, kVersion, kHelp, kUsage };
 
+// How long the plugin may take, loaded and called, unless --timeout says.
+constexpr unsigned kDefaultSeconds = 20;
+constexpr unsigned kMostSeconds = 86400;
+
 struct Options {
   Mode mode = Mode::kText;
   std::string path;    // the plugin's path as given, when `given`
   bool given = false;  // else the plugin beside this program
+  unsigned seconds = kDefaultSeconds;
+  std::string problem;  // kUsage: what is wrong with the arguments
 };
 
-// The options the arguments ask for: kHelp or kUsage as soon as an
-// argument asks for help or is not understood.
+// A whole number of seconds from 1 to kMostSeconds.
+bool ReadSeconds(const std::string& text, unsigned* seconds) {
+  if (text.empty() || text.size() > 5) return false;
+  unsigned value = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') return false;
+    value = value * 10 + static_cast<unsigned>(digit - '0');
+  }
+  if (value == 0 || value > kMostSeconds) return false;
+  *seconds = value;
+  return true;
+}
+
+// The options the arguments ask for: kHelp or kUsage (with the problem
+// named) as soon as an argument asks for help or is not understood.
 Options ParseArguments(const std::vector<std::string>& arguments) {
   Options options;
+  const auto usage = [&options](const std::string& problem) {
+    options.mode = Mode::kUsage;
+    options.problem = problem;
+    return options;
+  };
+  const auto path = [&](const std::string& argument) {
+    if (options.given) {
+      return usage("one plugin path at most: " + options.path + " and " +
+                   argument);
+    }
+    options.path = argument;
+    options.given = true;
+    return options;
+  };
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    const Mode asked = argument == "--json"      ? Mode::kJson
+                       : argument == "--check"   ? Mode::kCheck
+                       : argument == "--version" ? Mode::kVersion
+                                                 : Mode::kText;
     if (argument == "--help") {
       options.mode = Mode::kHelp;
       return options;
-    } else if (options.mode == Mode::kText && argument == "--json") {
-      options.mode = Mode::kJson;
-    } else if (options.mode == Mode::kText && argument == "--check") {
-      options.mode = Mode::kCheck;
-    } else if (options.mode == Mode::kText && argument == "--version") {
-      options.mode = Mode::kVersion;
+    } else if (asked != Mode::kText) {
+      if (options.mode != Mode::kText) {
+        return usage("one of --json, --check and --version at most");
+      }
+      options.mode = asked;
+    } else if (argument == "--timeout") {
+      if (i + 1 == arguments.size() ||
+          !ReadSeconds(arguments[++i], &options.seconds)) {
+        return usage("--timeout takes a number of seconds, 1 to " +
+                     std::to_string(kMostSeconds));
+      }
     } else if (argument == "--") {
-      if (i + 1 < arguments.size() && !options.given) {
-        options.path = arguments[++i];
-        options.given = true;
+      for (++i; i < arguments.size(); ++i) {
+        if (path(arguments[i]).mode == Mode::kUsage) return options;
       }
-      if (i + 1 < arguments.size()) {
-        options.mode = Mode::kUsage;
-        return options;
-      }
-    } else if ((argument.size() > 1 && argument[0] == '-') || options.given) {
-      options.mode = Mode::kUsage;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return usage("unknown option " + argument);
+    } else if (path(argument).mode == Mode::kUsage) {
       return options;
-    } else {
-      options.path = argument;
-      options.given = true;
     }
   }
+  if (options.given && options.path.empty()) {
+    return usage("the plugin path is empty");
+  }
   return options;
+}
+
+// The plugin file the options name, as the messages show it.
+std::string PluginPath(const Options& options) {
+  return options.given
+             ? hostkit::FilePath(options.path)
+             : hostkit::ExecutableDirectory() + hostkit::kPluginFileName;
 }
 
 // One registration, in the order the plugin made them: a version, or the
@@ -200,6 +256,8 @@ struct Report {
   bool malformed = false;
   std::vector<std::string> faults;      // each malformed record, one line each
   std::vector<std::string> mismatches;  // --check, with no malformed record
+  std::vector<std::string> nils;  // --check: nil answers the platform's text
+                                  // is too long for, one line each
 };
 
 // The judgement of every record the plugin registered: the globals first,
@@ -275,21 +333,18 @@ std::vector<std::string> Faults(const Report& report) {
 // judged and called; with --check, its answers checked.
 Report Collect(const Options& options) {
   Report report;
-  if (options.given && options.path.empty()) {
-    report.error = "the plugin path is empty";
-    return report;
-  }
-  report.path = options.given
-                    ? hostkit::FilePath(options.path)
-                    : hostkit::ExecutableDirectory() + hostkit::kPluginFileName;
+  hostkit::Running(hostkit::Step::kLooking);
+  report.path = PluginPath(options);
   report.error = hostkit::LookAtFile(report.path);
   if (!report.error.empty()) return report;
+  hostkit::Running(hostkit::Step::kVersion);
   report.version = hostkit::PluginVersion(report.path);
   if (options.mode == Mode::kVersion) return report;
 
   report.plugin = std::make_unique<hostkit::PluginFile>();
   if (!report.plugin->Open(report.path, &report.error)) return report;
   report.host = std::make_unique<hostkit::RecordingHost>();
+  hostkit::Running(hostkit::Step::kCalling, "REALPluginMain");
   report.plugin->entry()(&hostkit::RecordingHost::Resolve);
 
   // The check reads the records as it finds them: only sound ones.
@@ -297,7 +352,7 @@ Report Collect(const Options& options) {
   Examine(&report, !check);
   if (report.malformed) report.faults = Faults(report);
   if (check && !report.malformed) {
-    report.mismatches = hostkit::CheckAnswers(*report.host);
+    report.mismatches = hostkit::CheckAnswers(*report.host, &report.nils);
   }
   ListEvents(&report);
   return report;
@@ -309,54 +364,70 @@ const char* ShownDeclaration(const RecordAnswers& entry) {
 }
 
 void PrintText(const Report& report) {
-  printf("Plugin: %s\nVersion: %s\n\nNames asked for, in order:\n",
-         report.path.c_str(),
-         report.version.empty() ? "(none)" : report.version.c_str());
+  console::Print(stdout,
+                 "Plugin: %s\nVersion: %s\n\nNames asked for, in order:\n",
+                 report.path.c_str(),
+                 report.version.empty() ? "(none)" : report.version.c_str());
   for (size_t i = 0; i < report.lookups.size(); ++i) {
-    printf("  %zu. %s\n", i + 1, report.lookups[i].c_str());
+    console::Print(stdout, "  %zu. %s\n", i + 1, report.lookups[i].c_str());
   }
-  printf("\nRegistrations, in order:\n");
-  if (report.globals.empty() && report.classes.empty()) printf("  (none)\n");
+  console::Print(stdout, "\nRegistrations, in order:\n");
+  if (report.globals.empty() && report.classes.empty())
+    console::Print(stdout, "  (none)\n");
   for (const Registration& registration : report.registrations) {
     if (registration.kind == Registration::kVersion) {
-      printf("  version %d\n", registration.version);
+      console::Print(stdout, "  version %d\n", registration.version);
     } else if (registration.kind == Registration::kGlobal) {
-      printf("  global function: %s\n",
-             ShownDeclaration(report.globals[registration.index]));
+      console::Print(stdout, "  global function: %s\n",
+                     ShownDeclaration(report.globals[registration.index]));
     } else {
       const ClassAnswers& answers = report.classes[registration.index];
       if (!answers.fault.empty()) {
-        printf("  class: (%s)\n", answers.fault.c_str());
+        console::Print(stdout, "  class: (%s)\n", answers.fault.c_str());
         continue;
       }
       const ClassRecord& c = *answers.record;
-      printf(
-          "  class %s: version %d, super class %s, %d bytes per object, "
-          "%d methods, %d properties, %d events\n",
-          OrNone(c.name), c.version, OrNone(c.superName), c.dataSize,
-          c.methodCount, c.propertyCount, c.eventCount);
+      // A negative count is shown as it is, in the plural.
+      const auto counted = [](HostInteger count, const char* one,
+                              const char* many) {
+        return count < 0
+                   ? std::to_string(count) + " " + many
+                   : hostkit::Counted(static_cast<uint64_t>(count), one, many);
+      };
+      console::Print(
+          stdout,
+          "  class %s: version %d, super class %s, %s per object, %s, %s, "
+          "%s\n",
+          OrNone(c.name), c.version, OrNone(c.superName),
+          counted(c.dataSize, "byte", "bytes").c_str(),
+          counted(c.methodCount, "method", "methods").c_str(),
+          counted(c.propertyCount, "property", "properties").c_str(),
+          counted(c.eventCount, "event", "events").c_str());
       if (!answers.tableFault.empty()) {
-        printf("    (no usable method table: %s)\n",
-               answers.tableFault.c_str());
+        console::Print(stdout, "    (no usable method table: %s)\n",
+                       answers.tableFault.c_str());
         continue;
       }
       for (size_t i = 0; i < answers.methods.size(); ++i) {
-        printf("    %2zu. %s\n", i + 1, ShownDeclaration(answers.methods[i]));
+        console::Print(stdout, "    %2zu. %s\n", i + 1,
+                       ShownDeclaration(answers.methods[i]));
       }
     }
   }
   const auto print = [&](const std::string& title,
                          const std::vector<RecordAnswers>& all) {
     if (all.empty()) return;
-    printf("\n%s:\n", title.c_str());
+    console::Print(stdout, "\n%s:\n", title.c_str());
     for (const RecordAnswers& entry : all) {
       if (!entry.notCalled.empty()) {
-        printf("  %s  not called: %s\n", DeclarationOf(entry),
-               entry.notCalled.c_str());
+        console::Print(stdout, "  %s  not called: %s\n", DeclarationOf(entry),
+                       entry.notCalled.c_str());
       }
       for (const Answer& answer : entry.answers) {
-        printf("  %-24s %s\n", answer.call.c_str(),
-               hostkit::Shown(*report.host, answer.value).c_str());
+        std::string shown = hostkit::Shown(*report.host, answer.value);
+        if (!answer.nilReason.empty()) shown += " (" + answer.nilReason + ")";
+        console::Print(stdout, "  %-24s %s\n", answer.call.c_str(),
+                       shown.c_str());
       }
     }
   };
@@ -554,29 +625,33 @@ void PrintJson(const Report& report) {
     json += "}";
   }
   json += "\n  ]\n}\n";
-  fputs(json.c_str(), stdout);
+  console::PutText(json.c_str(), stdout);
 }
 
 void PrintVersion(const Report& report) {
-  printf("localeinfo-inspect %s\n%s: %s\n", LOCALEINFO_VERSION,
-         report.path.c_str(),
-         report.version.empty() ? "no LocaleInfo version"
-                                : report.version.c_str());
+  console::Print(stdout, "localeinfo-inspect %s\n%s: %s\n", LOCALEINFO_VERSION,
+                 report.path.c_str(),
+                 report.version.empty() ? "no LocaleInfo version"
+                                        : report.version.c_str());
 }
 
 void PrintCheck(const Report& report) {
   if (report.malformed) {
     for (const std::string& fault : report.faults) {
-      printf("MALFORMED %s\n", fault.c_str());
+      console::Print(stdout, "MALFORMED %s\n", fault.c_str());
     }
     return;
   }
-  for (const std::string& mismatch : report.mismatches) {
-    printf("MISMATCH %s\n", mismatch.c_str());
+  for (const std::string& nil : report.nils) {
+    console::Print(stdout, "NIL %s\n", nil.c_str());
   }
-  printf("%s: %s\n", report.path.c_str(),
-         report.mismatches.empty() ? "every answer is the platform's"
-                                   : "answers differ from the platform's");
+  for (const std::string& mismatch : report.mismatches) {
+    console::Print(stdout, "MISMATCH %s\n", mismatch.c_str());
+  }
+  console::Print(stdout, "%s: %s\n", report.path.c_str(),
+                 report.mismatches.empty()
+                     ? "every answer is the platform's"
+                     : "answers differ from the platform's");
 }
 
 // The exit status, with what is wrong with the file on standard error.
@@ -585,40 +660,44 @@ int Conclude(const Report& report, Mode mode) {
   if (mode == Mode::kVersion) return report.version.empty() ? 1 : 0;
   if (mode == Mode::kCheck) {
     if (report.malformed) {
-      fprintf(stderr,
-              "localeinfo-inspect: %s registers malformed records: not "
-              "checked\n",
-              path);
+      console::Print(stderr,
+                     "localeinfo-inspect: %s registers malformed records: not "
+                     "checked\n",
+                     path);
       return 1;
     }
     return report.mismatches.empty() ? 0 : 1;
   }
   if (report.globals.empty() && report.classes.empty()) {
-    fprintf(stderr, "localeinfo-inspect: %s registers nothing\n", path);
+    console::Print(stderr, "localeinfo-inspect: %s registers nothing\n", path);
     return 1;
   }
   if (report.malformed) {
     for (const std::string& fault : report.faults) {
-      fprintf(stderr, "localeinfo-inspect: malformed %s\n", fault.c_str());
+      console::Print(stderr, "localeinfo-inspect: malformed %s\n",
+                     fault.c_str());
     }
-    fprintf(stderr, "localeinfo-inspect: %s registers malformed records\n",
-            path);
+    console::Print(
+        stderr, "localeinfo-inspect: %s registers malformed records\n", path);
     return 1;
   }
   return 0;
 }
 
 const char kUsage[] =
-    "usage: localeinfo-inspect [--json | --check | --version] [PLUGIN]\n"
+    "usage: localeinfo-inspect [--json | --check | --version]\n"
+    "                          [--timeout SECONDS] [PLUGIN]\n"
     "       localeinfo-inspect --help\n";
 
-int Usage() {
-  fputs(kUsage, stderr);
+int Usage(const std::string& problem) {
+  console::Print(stderr, "localeinfo-inspect: %s\n", problem.c_str());
+  console::PutText(kUsage, stderr);
   return 2;
 }
 
 int Help(const std::string& defaultPath) {
-  printf(
+  console::Print(
+      stdout,
       "%s\n"
       "Loads a LocaleInfo plugin as its host does and shows what the host\n"
       "sees: the names the plugin asks for, the version it announces, every\n"
@@ -632,6 +711,9 @@ int Help(const std::string& defaultPath) {
       "  --check    call every method and compare each answer with this\n"
       "             machine's own; a MISMATCH line for each difference\n"
       "  --version  this program's version and the plugin's\n"
+      "  --timeout SECONDS\n"
+      "             how long the plugin may take, loaded and called, before\n"
+      "             it is stopped (1 to %u; %u by default)\n"
       "  --help     this text\n"
       "\n"
       "The output is UTF-8 text. On a Windows console it is written as the\n"
@@ -641,33 +723,34 @@ int Help(const std::string& defaultPath) {
       "\n"
       "The file is looked at before it is loaded: anything but a plugin\n"
       "file for this platform is refused, and one for another platform is\n"
-      "named with the bundle folder whose inspector loads it.\n"
+      "named with the bundle folder whose inspector loads it; so is a file\n"
+      "cut short of the parts the loader maps. The plugin is loaded and\n"
+      "called in a process of its own: a crash or a hang there is told\n"
+      "with the call that was running.\n"
       "\n"
       "Exit status:\n"
       "  0  the plugin loaded and registered sound records (and, with\n"
       "     --check, every answer is the platform's; with --version, the\n"
       "     plugin carries a version)\n"
       "  1  the file is no plugin for this platform or cannot be loaded;\n"
-      "     it registers nothing, or a record that cannot be right; or\n"
-      "     (--check) an answer differs from the platform's\n"
+      "     the plugin crashed or did not return in time; it registers\n"
+      "     nothing, or a record that cannot be right; or (--check) an\n"
+      "     answer differs from the platform's\n"
       "  2  a usage error\n",
-      kUsage, defaultPath.c_str());
+      kUsage, defaultPath.c_str(), kMostSeconds, kDefaultSeconds);
   return 0;
 }
 
-// The inspector, given its arguments as UTF-8 on Windows and as bytes
-// elsewhere.
-int Inspect(const std::vector<std::string>& arguments) {
+// The inspection itself, in the process the inspector supervises: the
+// arguments are sound.
+int InspectHere(const std::vector<std::string>& arguments) {
   const Options options = ParseArguments(arguments);
-  if (options.mode == Mode::kHelp) {
-    return Help(hostkit::ExecutableDirectory() + hostkit::kPluginFileName);
-  }
-  if (options.mode == Mode::kUsage) return Usage();
   const Report report = Collect(options);
   if (!report.error.empty()) {
-    fprintf(stderr, "localeinfo-inspect: %s\n", report.error.c_str());
+    console::Print(stderr, "localeinfo-inspect: %s\n", report.error.c_str());
     return 1;
   }
+  hostkit::Running(hostkit::Step::kWriting);
   switch (options.mode) {
     case Mode::kVersion:
       PrintVersion(report);
@@ -682,7 +765,28 @@ int Inspect(const std::vector<std::string>& arguments) {
       PrintText(report);
       break;
   }
-  return Conclude(report, options.mode);
+  const int status = Conclude(report, options.mode);
+  fflush(stdout);
+  fflush(stderr);
+  hostkit::Running(hostkit::Step::kUnloading);
+  return status;  // and the plugin unloaded with the report
+}
+
+// The inspector, given its arguments as UTF-8 on Windows and as bytes
+// elsewhere.
+int Inspect(const std::vector<std::string>& arguments) {
+  const Options options = ParseArguments(arguments);
+  if (options.mode == Mode::kHelp) {
+    return Help(hostkit::ExecutableDirectory() + hostkit::kPluginFileName);
+  }
+  if (options.mode == Mode::kUsage) return Usage(options.problem);
+  const supervise::Outcome outcome =
+      supervise::Supervised(arguments, options.seconds, InspectHere);
+  if (!outcome.fault.empty()) {
+    console::Print(stderr, "localeinfo-inspect: %s: %s\n",
+                   PluginPath(options).c_str(), outcome.fault.c_str());
+  }
+  return outcome.status;
 }
 
 }  // namespace
@@ -691,6 +795,9 @@ int Inspect(const std::vector<std::string>& arguments) {
 // Windows gives the arguments as UTF-16, which any file name can be
 // written in; the ANSI code page cannot spell every one.
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && !wcscmp(argv[1], supervise::kChildOption)) {
+    return supervise::Child(argv[2], InspectHere);
+  }
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     arguments.push_back(hostkit::Utf8FromWide(argv[i]));
