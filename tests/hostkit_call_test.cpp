@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/hostkit/call.h"
+#include "tools/hostkit/declaration.h"
 
 namespace {
 
@@ -153,6 +154,90 @@ TEST(CallEntry, RefusesWhatItCannotPassWithoutACall) {
   }
   const MethodRecord noEntry = {nullptr, nullptr, "Red as Color"};
   EXPECT_FALSE(hostkit::TryCallEntry(noEntry, false, {}));
+}
+
+// What the parser takes for a declaration, and the parts it reads. A
+// trailing comma is refused: it leaves a parameter with no name and no
+// type, which no declaration the host registers has, as an empty one
+// anywhere else in the list is refused.
+TEST(ParseDeclaration, ReadsTheNameTheParametersAndTheResult) {
+  struct Case {
+    const char* declaration;
+    bool accepted;
+    const char* name;
+    std::vector<Value::Type> parameters;
+    Value::Type result;
+  };
+  const Value::Type integer = Value::kInteger, string = Value::kString;
+  const Case cases[] = {
+      {"DayName(dayNumber as Integer) as String",
+       true,
+       "DayName",
+       {integer},
+       string},
+      {"IsMetric as Boolean", true, "IsMetric", {}, Value::kBoolean},
+      {"F() as String", true, "F", {}, string},
+      {"F(a as Integer,b as String) as Double",
+       true,
+       "F",
+       {integer, string},
+       Value::kDouble},
+      {"F(a as Integer, b as String) as Integer",
+       true,
+       "F",
+       {integer, string},
+       integer},
+      {"F(x as Integer,) as String", false, "", {}, integer},
+      {"F(,x as Integer) as String", false, "", {}, integer},
+      {"F(x as Integer,,y as Integer) as String", false, "", {}, integer},
+      {"F(x as Integer] as Integer", false, "", {}, integer},
+      {"F(x as Integer as Integer", false, "", {}, integer},
+      {"F(x) as Integer", false, "", {}, integer},
+      {"F(x as Widget) as Integer", false, "", {}, integer},
+      {"F(x as Integers) as Integer", false, "", {}, integer},
+      {"F(x as Intege) as Integer", false, "", {}, integer},
+      {"F as Integers", false, "", {}, integer},
+      {"F as Intege", false, "", {}, integer},
+      {"F as ", false, "", {}, integer},
+      {" as Integer", false, "", {}, integer},  // no name
+      {"() as Integer", false, "", {}, integer},
+      {"(x as Integer) as Integer", false, "", {}, integer},
+      {"as Integer", false, "", {}, integer},
+      {"F", false, "", {}, integer},
+      {"", false, "", {}, integer},
+      {nullptr, false, "", {}, integer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration ? c.declaration : "(null)");
+    hostkit::Signature signature;
+    signature.parameters = {Value::kColor};  // cleared by every reading
+    ASSERT_EQ(hostkit::ParseDeclaration(c.declaration, &signature), c.accepted);
+    if (!c.accepted) continue;
+    EXPECT_EQ(signature.name, c.name);
+    EXPECT_EQ(signature.parameters, c.parameters);
+    EXPECT_EQ(signature.result, c.result);
+  }
+}
+
+// A class's method by its declared name: the first whose declaration reads
+// as one and names it whole.
+TEST(FindMethod, FindsTheMethodDeclaredUnderTheName) {
+  const MethodRecord methods[] = {
+      {nullptr, nullptr, nullptr},
+      {nullptr, nullptr, "Broken(x as Widget) as Integer"},
+      {nullptr, nullptr, "DayNameAbbrev(n as Integer) as String"},
+      {nullptr, nullptr, "DayName(n as Integer) as String"},
+      {nullptr, nullptr, "DayName as String"},
+  };
+  ClassRecord record = {};
+  record.methods = methods;
+  record.methodCount = 5;
+  EXPECT_EQ(hostkit::FindMethod(record, "DayName"), &methods[3]);
+  EXPECT_EQ(hostkit::FindMethod(record, "DayNameAbbrev"), &methods[2]);
+  EXPECT_EQ(hostkit::FindMethod(record, "Day"), nullptr);
+  EXPECT_EQ(hostkit::FindMethod(record, "Broken"), nullptr);
+  record.methodCount = 3;  // only the count's methods are read
+  EXPECT_EQ(hostkit::FindMethod(record, "DayName"), nullptr);
 }
 
 // The inspector names a result's type by the same table the parser reads.
