@@ -144,7 +144,7 @@ class TableWriter {
   void Put(int slot, const wchar_t* text) {
     Begin(slot);
     for (const wchar_t* c = text; *c; ++c) {
-      char bytes[8];
+      char bytes[8] = {};
       if (!Append(bytes, encoder_.Put(*c, bytes))) return;
     }
     End(slot);
