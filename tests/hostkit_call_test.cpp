@@ -4,12 +4,15 @@
 // is refused without a call. The inspector, the check and every test that
 // calls the plugin go through it.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 #include "tools/hostkit/call.h"
 #include "tools/hostkit/declaration.h"
+#include "tools/hostkit/text.h"
 
 namespace {
 
@@ -238,6 +241,75 @@ TEST(FindMethod, FindsTheMethodDeclaredUnderTheName) {
   EXPECT_EQ(hostkit::FindMethod(record, "Broken"), nullptr);
   record.methodCount = 3;  // only the count's methods are read
   EXPECT_EQ(hostkit::FindMethod(record, "DayName"), nullptr);
+}
+
+// Every byte as the inspector quotes it: printable ASCII as it is but for
+// the quote and the backslash, every other byte in hexadecimal.
+TEST(ShownText, QuotesEveryByte) {
+  for (int byte = 0; byte < 256; ++byte) {
+    char expected[8];
+    if (byte == '"' || byte == '\\') {
+      snprintf(expected, sizeof expected, "\\%c", byte);
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      snprintf(expected, sizeof expected, "%c", byte);
+    } else {
+      snprintf(expected, sizeof expected, "\\x%02X", byte);
+    }
+    EXPECT_EQ(hostkit::Quoted(std::string(1, static_cast<char>(byte))),
+              std::string("\"") + expected + "\"")
+        << byte;
+  }
+  EXPECT_EQ(hostkit::Quoted(""), "\"\"");
+}
+
+// A text with its byte count, and converted from the locale's codeset where
+// any byte was escaped; a text that is not one in that codeset is shown
+// escaped there too. Scalars and calls as a program writes them.
+TEST(ShownText, ShowsTextsScalarsAndCalls) {
+#if !defined(_WIN32)  // there the codeset is the ANSI code page's
+  struct Case {
+    const char* locale;
+    std::string bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "Montag", "\"Montag\" (6 bytes)"},
+      {"de_DE.UTF-8", "", "\"\" (0 bytes)"},
+      {"de_DE.UTF-8", "M\xC3\xA4rz",
+       "\"M\\xC3\\xA4rz\" (5 bytes) = \"M\xC3\xA4rz\""},
+      {"de_DE.ISO-8859-1", "M\xE4rz",
+       "\"M\\xE4rz\" (4 bytes) = \"M\xC3\xA4rz\""},
+      // Every byte widens: the conversion's room is more than the text's.
+      {"de_DE.ISO-8859-1", "\xE4\xE4\xE4\xE4",
+       "\"\\xE4\\xE4\\xE4\\xE4\" (4 bytes) = "
+       "\"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\""},
+      {"de_DE.UTF-8", "a\xFF", "\"a\\xFF\" (2 bytes) = \"\"a\\xFF\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.bytes);
+    const char* old = getenv("LC_ALL");
+    const std::string saved = old ? old : "";
+    setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(hostkit::ShownBytes(c.bytes), c.shown);
+    if (old) {
+      setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+#endif
+  EXPECT_EQ(hostkit::ShownNumber(0.1), "0.10000000000000001");
+  EXPECT_EQ(hostkit::ShownNumber(-2), "-2");
+  Value color{Value::kColor};
+  color.color = 0xFF00;
+  EXPECT_EQ(hostkit::ShownScalar(color), "&c0000FF00");
+  EXPECT_EQ(hostkit::ShownScalar(hostkit::Boolean(false)), "False");
+  EXPECT_EQ(hostkit::ShownScalar(hostkit::Integer(-7)), "-7");
+  EXPECT_EQ(hostkit::ShownCall("GetDateTime", {}), "GetDateTime");
+  EXPECT_EQ(
+      hostkit::ShownCall("F", {hostkit::Integer(1), hostkit::Boolean(true),
+                               hostkit::Double(1.5)}),
+      "F(1, True, 1.5)");
 }
 
 // The inspector names a result's type by the same table the parser reads.
