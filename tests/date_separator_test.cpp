@@ -103,6 +103,14 @@ TEST(DateSeparator, LongGapsAndGapsWithLetters) {
       {L"%d9.%b.%Y", L"."},
       {L"%d.0%b.%Y", L"."},
       {L"%d.%m.%Y%a-%b", L"."},
+      // What else strftime's syntax allows: widths, %h for %b, %n and %t,
+      // a century parted from its year, and text before the first field.
+      {L"%10d.%10m.%Y", L"."},
+      {L"%d %h %Y", L" "},
+      {L"%d%n%m%n%Y", L"\n"},
+      {L"%d%t%b%t%Y", L"\t"},
+      {L"%C-%y/%m/%d", L"-"},
+      {L"[%d %b %Y", L" "},
   };
   const locale_t classes = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   ASSERT_NE(classes, nullptr);

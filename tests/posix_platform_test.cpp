@@ -775,6 +775,13 @@ TEST(PosixCodeset, DecodesAtMost255CharactersIntoItsBuffer) {
       EXPECT_EQ(std::wstring(out.data()), std::wstring(kept, c.character));
     }
   }
+  // A byte that does not decode takes the last place there is, too.
+  std::vector<wchar_t> out(kWideText, L'x');
+  platform::posix::Decode((std::string(254, 'a') + "\xFF"
+                                                   "b")
+                              .c_str(),
+                          "UTF-8", out.data());
+  EXPECT_EQ(std::wstring(out.data()), std::wstring(254, L'a') + L"?");
 }
 
 TEST(PosixCodeset, BytesThatDoNotDecodeAreQuestionMarks) {
@@ -822,6 +829,8 @@ TEST(PosixCodeset, EncodesEachCharacterOrAQuestionMark) {
       {"UTF-8", 0xE000, "\xEE\x80\x80"},
       {"UTF-8", 0xFFFF, "\xEF\xBF\xBF"},
       {"UTF-8", 0x10000, "\xF0\x90\x80\x80"},
+      {"UTF-8", 0x2A6D6,
+       "\xF0\xAA\x9B\x96"},  // every bit of a four-byte form's second byte
       {"UTF-8", 0x10FFFF, "\xF4\x8F\xBF\xBF"},
       {"UTF-8", 0x110000, "?"},
       {"UTF-8", 0xFFFFFFFF, "?"},
