@@ -125,6 +125,11 @@ TEST(DateSeparator, LongGapsAndGapsWithLetters) {
     }
   }
   freelocale(classes);
+  // Without Unicode's classes, U+0080 is beyond ASCII and so a letter;
+  // with them, a control character.
+  wchar_t buffer[8] = {};
+  platform::posix::DateSeparatorOf(L"%d\u0080%b %Y", nullptr, buffer, 8);
+  EXPECT_EQ(std::wstring(buffer), L" ");
 }
 
 TEST(DateSeparator, ThatDoesNotFitIsPassedOver) {

@@ -12,6 +12,7 @@
 
 #include "tools/hostkit/call.h"
 #include "tools/hostkit/declaration.h"
+#include "tools/hostkit/recording_host.h"
 #include "tools/hostkit/text.h"
 
 namespace {
@@ -194,6 +195,7 @@ TEST(ParseDeclaration, ReadsTheNameTheParametersAndTheResult) {
       {"F(,x as Integer) as String", false, "", {}, integer},
       {"F(x as Integer,,y as Integer) as String", false, "", {}, integer},
       {"F(x as Integer] as Integer", false, "", {}, integer},
+      {"F(x is Integer) as String", false, "", {}, integer},
       {"F(x as Integer as Integer", false, "", {}, integer},
       {"F(x) as Integer", false, "", {}, integer},
       {"F(x as Widget) as Integer", false, "", {}, integer},
@@ -311,6 +313,52 @@ TEST(ShownText, ShowsTextsScalarsAndCalls) {
                                hostkit::Double(1.5)}),
       "F(1, True, 1.5)");
 }
+
+// The string builder the plugin calls, as the host kit resolves it.
+using BuildString = HostString(LOCALEINFO_CALL*)(const char*, HostInteger);
+BuildString Builder() {
+  return reinterpret_cast<BuildString>(
+      hostkit::RecordingHost::Resolve("REALBuildString"));
+}
+
+// The handles a host owns are nil and those its builder returned: no
+// other word, however near one of them, nor the next one it would return.
+TEST(RecordingHost, OwnsTheStringsItBuiltAndNoOthers) {
+  hostkit::RecordingHost host;
+  const HostString first = Builder()("ab", 2), second = Builder()("", 0);
+  EXPECT_EQ(host.Text(first), "ab");
+  EXPECT_EQ(host.Text(second), "");
+  for (const HostString owned : {HostString{}, first, second}) {
+    EXPECT_TRUE(host.Owns(owned));
+  }
+  const uintptr_t next = reinterpret_cast<uintptr_t>(second) +
+                         (reinterpret_cast<uintptr_t>(second) -
+                          reinterpret_cast<uintptr_t>(first));
+  for (const uintptr_t word :
+       {uintptr_t{1}, reinterpret_cast<uintptr_t>(first) - 1,
+        reinterpret_cast<uintptr_t>(first) + 1, next - 1, next, next + 16}) {
+    EXPECT_FALSE(host.Owns(reinterpret_cast<HostString>(word))) << word;
+  }
+  Value nil{Value::kString};
+  EXPECT_EQ(hostkit::Shown(host, nil), "nil");
+  Value stranger{Value::kString};
+  stranger.string = reinterpret_cast<HostString>(next);
+  EXPECT_EQ(hostkit::Shown(host, stranger), "(a string this host never built)");
+}
+
+#if !defined(_WIN32)
+// A host that keeps each thread's latest string keeps up to 4096 bytes of
+// it, and stops at a longer one rather than write past its storage.
+TEST(RecordingHostDeathTest, KeepsStringsUpToItsStorage) {
+  hostkit::RecordingHost host(
+      {}, hostkit::RecordingHost::Strings::kLatestPerThread);
+  const std::string longest(4096, 'x');
+  EXPECT_EQ(host.Text(Builder()(longest.data(), 4096)), longest);
+  const std::string longer(4097, 'x');
+  EXPECT_DEATH(Builder()(longer.data(), 4097),
+               "a string of 4097 bytes is more than this host keeps");
+}
+#endif
 
 // The inspector names a result's type by the same table the parser reads.
 TEST(TypeName, NamesEachTypeAsDeclarationsSpellIt) {
