@@ -167,60 +167,59 @@ TEST(CallEntry, RefusesWhatItCannotPassWithoutACall) {
 TEST(ParseDeclaration, ReadsTheNameTheParametersAndTheResult) {
   struct Case {
     const char* declaration;
-    bool accepted;
     const char* name;
     std::vector<Value::Type> parameters;
     Value::Type result;
   };
   const Value::Type integer = Value::kInteger, string = Value::kString;
   const Case cases[] = {
-      {"DayName(dayNumber as Integer) as String",
-       true,
-       "DayName",
-       {integer},
-       string},
-      {"IsMetric as Boolean", true, "IsMetric", {}, Value::kBoolean},
-      {"F() as String", true, "F", {}, string},
+      {"DayName(dayNumber as Integer) as String", "DayName", {integer}, string},
+      {"IsMetric as Boolean", "IsMetric", {}, Value::kBoolean},
       {"F(a as Integer,b as String) as Double",
-       true,
        "F",
        {integer, string},
        Value::kDouble},
       {"F(a as Integer, b as String) as Integer",
-       true,
        "F",
        {integer, string},
        integer},
-      {"F(x as Integer,) as String", false, "", {}, integer},
-      {"F(,x as Integer) as String", false, "", {}, integer},
-      {"F(x as Integer,,y as Integer) as String", false, "", {}, integer},
-      {"F(x as Integer] as Integer", false, "", {}, integer},
-      {"F(x is Integer) as String", false, "", {}, integer},
-      {"F(x as Integer as Integer", false, "", {}, integer},
-      {"F(x) as Integer", false, "", {}, integer},
-      {"F(x as Widget) as Integer", false, "", {}, integer},
-      {"F(x as Integers) as Integer", false, "", {}, integer},
-      {"F(x as Intege) as Integer", false, "", {}, integer},
-      {"F as Integers", false, "", {}, integer},
-      {"F as Intege", false, "", {}, integer},
-      {"F as ", false, "", {}, integer},
-      {" as Integer", false, "", {}, integer},  // no name
-      {"() as Integer", false, "", {}, integer},
-      {"(x as Integer) as Integer", false, "", {}, integer},
-      {"as Integer", false, "", {}, integer},
-      {"F", false, "", {}, integer},
-      {"", false, "", {}, integer},
-      {nullptr, false, "", {}, integer},
+      {"F() as String", "F", {}, string},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.declaration ? c.declaration : "(null)");
+    SCOPED_TRACE(c.declaration);
     hostkit::Signature signature;
     signature.parameters = {Value::kColor};  // cleared by every reading
-    ASSERT_EQ(hostkit::ParseDeclaration(c.declaration, &signature), c.accepted);
-    if (!c.accepted) continue;
+    ASSERT_TRUE(hostkit::ParseDeclaration(c.declaration, &signature));
     EXPECT_EQ(signature.name, c.name);
     EXPECT_EQ(signature.parameters, c.parameters);
     EXPECT_EQ(signature.result, c.result);
+  }
+  const char* const refused[] = {
+      "F(x as Integer,) as String",
+      "F(,x as Integer) as String",
+      "F(x as Integer,,y as Integer) as String",
+      "F(x as Integer] as Integer",
+      "F(x is Integer) as String",
+      "F(x as Integer as Integer",
+      "F(x) as Integer",
+      "F(x as Widget) as Integer",
+      "F(x as Integers) as Integer",
+      "F(x as Intege) as Integer",
+      "F as Integers",
+      "F as Intege",
+      "F as ",
+      " as Integer",  // no name
+      "() as Integer",
+      "(x as Integer) as Integer",
+      "as Integer",
+      "F",
+      "",
+      nullptr,
+  };
+  for (const char* declaration : refused) {
+    hostkit::Signature signature;
+    EXPECT_FALSE(hostkit::ParseDeclaration(declaration, &signature))
+        << (declaration ? declaration : "(null)");
   }
 }
 
