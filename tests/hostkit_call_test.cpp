@@ -163,7 +163,8 @@ TEST(CallEntry, RefusesWhatItCannotPassWithoutACall) {
 // What the parser takes for a declaration, and the parts it reads. A
 // trailing comma is refused: it leaves a parameter with no name and no
 // type, which no declaration the host registers has, as an empty one
-// anywhere else in the list is refused.
+// anywhere else in the list is refused, and so is a parameter with a type
+// but no name, as a method with no name is.
 TEST(ParseDeclaration, ReadsTheNameTheParametersAndTheResult) {
   struct Case {
     const char* declaration;
@@ -198,6 +199,9 @@ TEST(ParseDeclaration, ReadsTheNameTheParametersAndTheResult) {
       "F(x as Integer,) as String",
       "F(,x as Integer) as String",
       "F(x as Integer,,y as Integer) as String",
+      "F( as Integer) as String",  // parameters with no name
+      "F(x as Integer, as String) as String",
+      "F(x as Integer,  as String) as String",
       "F(x as Integer] as Integer",
       "F(x is Integer) as String",
       "F(x as Integer as Integer",

@@ -45,8 +45,8 @@ inline size_t FindAs(const char* text, size_t begin, size_t end, bool last) {
 // its first *nameLength bytes (all of them before the last " as " when it
 // has no parameter list), and `parameter` is called with each parameter's
 // type in order, returning false to stop. False when the text is no
-// declaration (an empty parameter, as a trailing comma leaves, included)
-// or `parameter` stopped.
+// declaration (a parameter with no name or no type, as a trailing comma
+// leaves, included) or `parameter` stopped.
 template <typename Parameter>
 bool ReadDeclaration(const char* declaration, size_t* nameLength,
                      Value::Type* result, Parameter&& parameter) {
@@ -73,8 +73,10 @@ bool ReadDeclaration(const char* declaration, size_t* nameLength,
     size_t comma = start;
     while (comma < listEnd && declaration[comma] != ',') ++comma;
     const size_t typeAt = text::FindAs(declaration, start, comma, false);
+    size_t nameAt = start;  // the parameter's name, after any spaces
+    while (nameAt < typeAt && declaration[nameAt] == ' ') ++nameAt;
     Value::Type type;
-    if (typeAt == comma ||
+    if (typeAt == comma || nameAt == typeAt ||
         !text::TypeIn(declaration, typeAt + 4, comma, &type) ||
         !parameter(type)) {
       return false;
