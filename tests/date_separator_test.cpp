@@ -84,6 +84,7 @@ TEST(DateSeparator, ComesFromTheDateFields) {
 // in a gap makes it no clean one, though it still parts numeric fields.
 TEST(DateSeparator, LongGapsAndGapsWithLetters) {
   const std::wstring dots(40, L'.'), long33(33, L':'), long32(32, L':');
+  const std::wstring lettered32 = L"x" + std::wstring(31, L':');
   struct Case {
     std::wstring format;
     std::wstring separator;
@@ -94,6 +95,8 @@ TEST(DateSeparator, LongGapsAndGapsWithLetters) {
       {L"%d" + long33 + L"%m" + long33 + L"%Y", L"/"},  // alike, but cut
       {L"%d" + long32 + L"%m" + long32 + L"%Y", long32},
       {L"%d" + long32 + L"%b" + long33 + L"%Y", long32},
+      // A gap cut to 32 characters is not the 32 it begins with.
+      {L"%d" + lettered32 + L"%m" + lettered32 + L":%Y", L"/"},
       {L"%d-x%m-%Y", L"-"},
       {L"%d-X%m-%Y", L"-"},
       {L"%dz-%m-%Y", L"-"},
