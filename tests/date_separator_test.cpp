@@ -79,6 +79,62 @@ TEST(DateSeparator, ComesFromTheDateFields) {
   freelocale(classes);
 }
 
+// A gap holds 32 characters: a longer one takes no part, and leaves the
+// gaps after it as they are; one of exactly 32 is kept. A letter or digit
+// in a gap makes it no clean one, though it still parts numeric fields.
+TEST(DateSeparator, LongGapsAndGapsWithLetters) {
+  const std::wstring dots(40, L'.'), long33(33, L':'), long32(32, L':');
+  const std::wstring lettered32 = L"x" + std::wstring(31, L':');
+  struct Case {
+    std::wstring format;
+    std::wstring separator;
+  };
+  const Case cases[] = {
+      {L"%d" + dots + L"%m.%Y.%d", L"."},
+      {L"%d" + dots + L"%b %Y", L" "},
+      {L"%d" + long33 + L"%m" + long33 + L"%Y", L"/"},  // alike, but cut
+      {L"%d" + long32 + L"%m" + long32 + L"%Y", long32},
+      {L"%d" + long32 + L"%b" + long33 + L"%Y", long32},
+      // A gap cut to 32 characters is not the 32 it begins with.
+      {L"%d" + lettered32 + L"%m" + lettered32 + L":%Y", L"/"},
+      {L"%d-x%m-%Y", L"-"},
+      {L"%d-X%m-%Y", L"-"},
+      {L"%dz-%m-%Y", L"-"},
+      {L"%d-x%m-x%Y", L"-x"},  // the one text parting the numeric fields
+      {L"%d-x%m.%Y", L"."},
+      {L"%d1.%m.%Y", L"."},
+      {L"%d9.%b.%Y", L"."},
+      {L"%d.0%b.%Y", L"."},
+      {L"%d.%m.%Y%a-%b", L"."},
+      // What else strftime's syntax allows: widths, %h for %b, %n and %t,
+      // a century parted from its year, and text before the first field.
+      {L"%10d.%10m.%Y", L"."},
+      {L"%d %h %Y", L" "},
+      {L"%d%n%m%n%Y", L"\n"},
+      {L"%d%t%b%t%Y", L"\t"},
+      {L"%C-%y/%m/%d", L"-"},
+      {L"[%d %b %Y", L" "},
+  };
+  const locale_t classes = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  ASSERT_NE(classes, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.format));
+    for (const locale_t with : {classes, locale_t{}}) {
+      wchar_t buffer[64] = {};
+      EXPECT_EQ(
+          platform::posix::DateSeparatorOf(c.format.c_str(), with, buffer, 64),
+          static_cast<int>(c.separator.size()) + 1);
+      EXPECT_EQ(std::wstring(buffer), c.separator);
+    }
+  }
+  freelocale(classes);
+  // Without Unicode's classes, U+0080 is beyond ASCII and so a letter;
+  // with them, a control character.
+  wchar_t buffer[8] = {};
+  platform::posix::DateSeparatorOf(L"%d\u0080%b %Y", nullptr, buffer, 8);
+  EXPECT_EQ(std::wstring(buffer), L" ");
+}
+
 TEST(DateSeparator, ThatDoesNotFitIsPassedOver) {
   struct Case {
     const wchar_t* format;

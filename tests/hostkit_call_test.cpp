@@ -4,11 +4,16 @@
 // is refused without a call. The inspector, the check and every test that
 // calls the plugin go through it.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 #include "tools/hostkit/call.h"
+#include "tools/hostkit/declaration.h"
+#include "tools/hostkit/recording_host.h"
+#include "tools/hostkit/text.h"
 
 namespace {
 
@@ -154,6 +159,209 @@ TEST(CallEntry, RefusesWhatItCannotPassWithoutACall) {
   const MethodRecord noEntry = {nullptr, nullptr, "Red as Color"};
   EXPECT_FALSE(hostkit::TryCallEntry(noEntry, false, {}));
 }
+
+// What the parser takes for a declaration, and the parts it reads. A
+// trailing comma is refused: it leaves a parameter with no name and no
+// type, which no declaration the host registers has, as an empty one
+// anywhere else in the list is refused, and so is a parameter with a type
+// but no name, as a method with no name is.
+TEST(ParseDeclaration, ReadsTheNameTheParametersAndTheResult) {
+  struct Case {
+    const char* declaration;
+    const char* name;
+    std::vector<Value::Type> parameters;
+    Value::Type result;
+  };
+  const Value::Type integer = Value::kInteger, string = Value::kString;
+  const Case cases[] = {
+      {"DayName(dayNumber as Integer) as String", "DayName", {integer}, string},
+      {"IsMetric as Boolean", "IsMetric", {}, Value::kBoolean},
+      {"F(a as Integer,b as String) as Double",
+       "F",
+       {integer, string},
+       Value::kDouble},
+      {"F(a as Integer, b as String) as Integer",
+       "F",
+       {integer, string},
+       integer},
+      {"F() as String", "F", {}, string},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    hostkit::Signature signature;
+    signature.parameters = {Value::kColor};  // cleared by every reading
+    ASSERT_TRUE(hostkit::ParseDeclaration(c.declaration, &signature));
+    EXPECT_EQ(signature.name, c.name);
+    EXPECT_EQ(signature.parameters, c.parameters);
+    EXPECT_EQ(signature.result, c.result);
+  }
+  const char* const refused[] = {
+      "F(x as Integer,) as String",
+      "F(,x as Integer) as String",
+      "F(x as Integer,,y as Integer) as String",
+      "F( as Integer) as String",  // parameters with no name
+      "F(x as Integer, as String) as String",
+      "F(x as Integer,  as String) as String",
+      "F(x as Integer] as Integer",
+      "F(x is Integer) as String",
+      "F(x as Integer as Integer",
+      "F(x) as Integer",
+      "F(x as Widget) as Integer",
+      "F(x as Integers) as Integer",
+      "F(x as Intege) as Integer",
+      "F as Integers",
+      "F as Intege",
+      "F as ",
+      " as Integer",  // no name
+      "() as Integer",
+      "(x as Integer) as Integer",
+      "as Integer",
+      "F",
+      "",
+      nullptr,
+  };
+  for (const char* declaration : refused) {
+    hostkit::Signature signature;
+    EXPECT_FALSE(hostkit::ParseDeclaration(declaration, &signature))
+        << (declaration ? declaration : "(null)");
+  }
+}
+
+// A class's method by its declared name: the first whose declaration reads
+// as one and names it whole.
+TEST(FindMethod, FindsTheMethodDeclaredUnderTheName) {
+  const MethodRecord methods[] = {
+      {nullptr, nullptr, nullptr},
+      {nullptr, nullptr, "Broken(x as Widget) as Integer"},
+      {nullptr, nullptr, "DayNameAbbrev(n as Integer) as String"},
+      {nullptr, nullptr, "DayName(n as Integer) as String"},
+      {nullptr, nullptr, "DayName as String"},
+  };
+  ClassRecord record = {};
+  record.methods = methods;
+  record.methodCount = 5;
+  EXPECT_EQ(hostkit::FindMethod(record, "DayName"), &methods[3]);
+  EXPECT_EQ(hostkit::FindMethod(record, "DayNameAbbrev"), &methods[2]);
+  EXPECT_EQ(hostkit::FindMethod(record, "Day"), nullptr);
+  EXPECT_EQ(hostkit::FindMethod(record, "Broken"), nullptr);
+  record.methodCount = 3;  // only the count's methods are read
+  EXPECT_EQ(hostkit::FindMethod(record, "DayName"), nullptr);
+}
+
+// Every byte as the inspector quotes it: printable ASCII as it is but for
+// the quote and the backslash, every other byte in hexadecimal.
+TEST(ShownText, QuotesEveryByte) {
+  for (int byte = 0; byte < 256; ++byte) {
+    char expected[8];
+    if (byte == '"' || byte == '\\') {
+      snprintf(expected, sizeof expected, "\\%c", byte);
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      snprintf(expected, sizeof expected, "%c", byte);
+    } else {
+      snprintf(expected, sizeof expected, "\\x%02X", byte);
+    }
+    EXPECT_EQ(hostkit::Quoted(std::string(1, static_cast<char>(byte))),
+              std::string("\"") + expected + "\"")
+        << byte;
+  }
+  EXPECT_EQ(hostkit::Quoted(""), "\"\"");
+}
+
+// A text with its byte count, and converted from the locale's codeset where
+// any byte was escaped; a text that is not one in that codeset is shown
+// escaped there too. Scalars and calls as a program writes them.
+TEST(ShownText, ShowsTextsScalarsAndCalls) {
+#if !defined(_WIN32)  // there the codeset is the ANSI code page's
+  struct Case {
+    const char* locale;
+    std::string bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"de_DE.UTF-8", "Montag", "\"Montag\" (6 bytes)"},
+      {"de_DE.UTF-8", "", "\"\" (0 bytes)"},
+      {"de_DE.UTF-8", "M\xC3\xA4rz",
+       "\"M\\xC3\\xA4rz\" (5 bytes) = \"M\xC3\xA4rz\""},
+      {"de_DE.ISO-8859-1", "M\xE4rz",
+       "\"M\\xE4rz\" (4 bytes) = \"M\xC3\xA4rz\""},
+      // Every byte widens: the conversion's room is more than the text's.
+      {"de_DE.ISO-8859-1", "\xE4\xE4\xE4\xE4",
+       "\"\\xE4\\xE4\\xE4\\xE4\" (4 bytes) = "
+       "\"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\""},
+      {"de_DE.UTF-8", "a\xFF", "\"a\\xFF\" (2 bytes) = \"\"a\\xFF\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.bytes);
+    const char* old = getenv("LC_ALL");
+    const std::string saved = old ? old : "";
+    setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(hostkit::ShownBytes(c.bytes), c.shown);
+    if (old) {
+      setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+#endif
+  EXPECT_EQ(hostkit::ShownNumber(0.1), "0.10000000000000001");
+  EXPECT_EQ(hostkit::ShownNumber(-2), "-2");
+  Value color{Value::kColor};
+  color.color = 0xFF00;
+  EXPECT_EQ(hostkit::ShownScalar(color), "&c0000FF00");
+  EXPECT_EQ(hostkit::ShownScalar(hostkit::Boolean(false)), "False");
+  EXPECT_EQ(hostkit::ShownScalar(hostkit::Integer(-7)), "-7");
+  EXPECT_EQ(hostkit::ShownCall("GetDateTime", {}), "GetDateTime");
+  EXPECT_EQ(
+      hostkit::ShownCall("F", {hostkit::Integer(1), hostkit::Boolean(true),
+                               hostkit::Double(1.5)}),
+      "F(1, True, 1.5)");
+}
+
+// The string builder the plugin calls, as the host kit resolves it.
+using BuildString = HostString(LOCALEINFO_CALL*)(const char*, HostInteger);
+BuildString Builder() {
+  return reinterpret_cast<BuildString>(
+      hostkit::RecordingHost::Resolve("REALBuildString"));
+}
+
+// The handles a host owns are nil and those its builder returned: no
+// other word, however near one of them, nor the next one it would return.
+TEST(RecordingHost, OwnsTheStringsItBuiltAndNoOthers) {
+  hostkit::RecordingHost host;
+  const HostString first = Builder()("ab", 2), second = Builder()("", 0);
+  EXPECT_EQ(host.Text(first), "ab");
+  EXPECT_EQ(host.Text(second), "");
+  for (const HostString owned : {HostString{}, first, second}) {
+    EXPECT_TRUE(host.Owns(owned));
+  }
+  const uintptr_t next = reinterpret_cast<uintptr_t>(second) +
+                         (reinterpret_cast<uintptr_t>(second) -
+                          reinterpret_cast<uintptr_t>(first));
+  for (const uintptr_t word :
+       {uintptr_t{1}, reinterpret_cast<uintptr_t>(first) - 1,
+        reinterpret_cast<uintptr_t>(first) + 1, next - 1, next, next + 16}) {
+    EXPECT_FALSE(host.Owns(reinterpret_cast<HostString>(word))) << word;
+  }
+  Value nil{Value::kString};
+  EXPECT_EQ(hostkit::Shown(host, nil), "nil");
+  Value stranger{Value::kString};
+  stranger.string = reinterpret_cast<HostString>(next);
+  EXPECT_EQ(hostkit::Shown(host, stranger), "(a string this host never built)");
+}
+
+#if !defined(_WIN32)
+// A host that keeps each thread's latest string keeps up to 4096 bytes of
+// it, and stops at a longer one rather than write past its storage.
+TEST(RecordingHostDeathTest, KeepsStringsUpToItsStorage) {
+  hostkit::RecordingHost host(
+      {}, hostkit::RecordingHost::Strings::kLatestPerThread);
+  const std::string longest(4096, 'x');
+  EXPECT_EQ(host.Text(Builder()(longest.data(), 4096)), longest);
+  const std::string longer(4097, 'x');
+  EXPECT_DEATH(Builder()(longer.data(), 4097),
+               "a string of 4097 bytes is more than this host keeps");
+}
+#endif
 
 // The inspector names a result's type by the same table the parser reads.
 TEST(TypeName, NamesEachTypeAsDeclarationsSpellIt) {

@@ -14,11 +14,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "localeinfo/locale_items.h"
+#include "platform/posix/codeset.h"
 #include "tests/support/utc.h"
 
 namespace {
@@ -640,6 +642,215 @@ long DeltaOf(DWORD state, const TimeZoneInformation& zone) {
 }
 bool FlagOf(DWORD state, const TimeZoneInformation& zone) {
   return state == 2 && zone.DaylightBias != 0;
+}
+
+// The locales of tests/support/make_test_locales, in the folder that
+// LOCALEINFO_TEST_LOCALES names: German and French in ISO-8859-1 under a
+// codeset name that no iconv module has, and day names in LC_TIME data
+// that begin with a surrogate or with U+10FFFF.
+class TestLocales : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* folder = getenv("LOCALEINFO_TEST_LOCALES");
+    ASSERT_NE(folder, nullptr)
+        << "LOCALEINFO_TEST_LOCALES names make_test_locales' folder";
+    environment_.Set("LOCPATH", folder);
+  }
+
+  // The table of the locale that LANG and the category variables (null:
+  // unset) choose.
+  std::unique_ptr<TextTable> Texts(const char* lang, const char* ctype,
+                                   const char* time, const char* numeric) {
+    ScopedEnvironment environment;
+    environment.Set("LC_ALL", nullptr);
+    environment.Set("LANG", lang);
+    environment.Set("LC_CTYPE", ctype);
+    environment.Set("LC_TIME", time);
+    environment.Set("LC_NUMERIC", numeric);
+    environment.Set("LC_MONETARY", nullptr);
+    const locale_t locale = platform::posix::NewEnvironmentLocale();
+    EXPECT_NE(locale, nullptr);
+    auto texts = TextsOf(locale);
+    if (locale) freelocale(locale);
+    return texts;
+  }
+
+ private:
+  ScopedEnvironment environment_;
+};
+
+// A text already in LC_CTYPE's codeset is its bytes, also where iconv can
+// open neither it nor anything to it; a text in another codeset that no
+// converter reads or writes keeps its ASCII, and the rest is '?'.
+TEST_F(TestLocales, TextsInTheCodesetAskedForAreCopied) {
+  struct Case {
+    const char* lang;
+    const char* ctype;  // null: LANG's, as for the other categories
+    const char* time;
+    const char* numeric;
+    LCTYPE item;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"de_DE", nullptr, nullptr, nullptr, 0x3A, "M\xE4rz"},  // March
+      {"de_DE", nullptr, nullptr, nullptr, 0x46, "M\xE4r"},
+      {"de_DE", nullptr, nullptr, nullptr, 0x30, "Sonntag"},
+      {"de_DE", nullptr, nullptr, nullptr, 0x0E, ","},
+      {"de_DE", nullptr, nullptr, nullptr, 0x1D, "."},  // the date separator
+      {"fr_FR", nullptr, nullptr, nullptr, 0x39, "f\xE9vrier"},
+      {"fr_FR", nullptr, nullptr, nullptr, 0x3F, "ao\xFBt"},
+      {"fr_FR", nullptr, nullptr, nullptr, 0x0F, "\xA0"},  // thousands
+      {"fr_FR", nullptr, nullptr, nullptr, 0x1D, "/"},
+      // Categories of two such locales in the one codeset.
+      {"de_DE", nullptr, nullptr, "fr_FR", 0x0F, "\xA0"},
+      {"fr_FR", nullptr, "de_DE", nullptr, 0x3A, "M\xE4rz"},
+      // Into UTF-8 from the wide texts, which need no converter; from the
+      // bytes of another codeset, which do. (LOCPATH holds no other
+      // locales: only C and C.UTF-8, which glibc always has, join them.)
+      {"C.UTF-8", nullptr, "de_DE", nullptr, 0x3A, "M\xC3\xA4rz"},
+      {"C.UTF-8", nullptr, nullptr, "fr_FR", 0x0F, "?"},
+      {"C", nullptr, "de_DE", nullptr, 0x3A, "M?rz"},  // ASCII has no ä
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + (c.ctype ? c.ctype : "-") + " " +
+                 (c.time ? c.time : "-") + " " + (c.numeric ? c.numeric : "-") +
+                 " item " + std::to_string(c.item));
+    EXPECT_EQ(Item(*Texts(c.lang, c.ctype, c.time, c.numeric), c.item),
+              c.expected);
+  }
+}
+
+// Locale data with a surrogate and with U+10FFFF: into UTF-8 the
+// surrogates, which UTF-8 cannot hold, are '?', and U+10FFFF is its four
+// bytes; into ASCII all three are '?'. The letters after them are kept.
+TEST_F(TestLocales, SurrogatesAndTheLastCodePointInTheLocaleData) {
+  struct Case {
+    const char* ctype;
+    LCTYPE item;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", 0x30, "?a"},  // Sunday: U+D800
+      {"C.UTF-8", 0x2A, "?b"},  // Monday: U+DFFF
+      {"C.UTF-8", 0x2B,
+       "\xF4\x8F\xBF\xBF"
+       "c"},
+      {"C.UTF-8", 0x2C, "d"},
+      {"C", 0x30, "?a"},
+      {"C", 0x2A, "?b"},
+      {"C", 0x2B, "?c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ctype) + " item " + std::to_string(c.item));
+    EXPECT_EQ(Item(*Texts(c.ctype, nullptr, "xx_EDGES", nullptr), c.item),
+              c.expected);
+  }
+}
+
+// The codeset unit itself: a text of 255 characters is the longest it
+// keeps, whichever way it is decoded, and nothing is written beyond
+// kWideText characters (a buffer of exactly that many, which ASan guards).
+TEST(PosixCodeset, DecodesAtMost255CharactersIntoItsBuffer) {
+  using platform::posix::kWideText;
+  struct Case {
+    const char* codeset;
+    const char* unit;  // one character's bytes
+    wchar_t character;
+  };
+  const Case cases[] = {
+      {"UTF-8", "a", L'a'},
+      {"UTF-8", "\xC3\xA4", L'\u00E4'},
+      {"ISO-8859-1", "\xE4", L'\u00E4'},
+      {"LOCALEINFO-NO-SUCH-CODESET", "a", L'a'},  // iconv cannot open it
+      {"LOCALEINFO-NO-SUCH-CODESET", "\xE4", L'?'},
+  };
+  for (const Case& c : cases) {
+    for (const size_t length : {0u, 1u, 254u, 255u, 256u, 300u}) {
+      SCOPED_TRACE(std::string(c.codeset) + " " + std::to_string(length));
+      std::string text;
+      for (size_t i = 0; i < length; ++i) text += c.unit;
+      std::vector<wchar_t> out(kWideText, L'x');
+      platform::posix::Decode(text.c_str(), c.codeset, out.data());
+      const size_t kept = std::min(length, kWideText - 1);
+      EXPECT_EQ(std::wstring(out.data()), std::wstring(kept, c.character));
+    }
+  }
+  // A byte that does not decode takes the last place there is, too.
+  std::vector<wchar_t> out(kWideText, L'x');
+  platform::posix::Decode((std::string(254, 'a') + "\xFF"
+                                                   "b")
+                              .c_str(),
+                          "UTF-8", out.data());
+  EXPECT_EQ(std::wstring(out.data()), std::wstring(254, L'a') + L"?");
+}
+
+TEST(PosixCodeset, BytesThatDoNotDecodeAreQuestionMarks) {
+  struct Case {
+    const char* codeset;
+    const char* text;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {"UTF-8",
+       "a\xFF"
+       "b",
+       L"a?b"},
+      {"UTF-8", "a\xC3", L"a?"},          // cut short
+      {"UTF-8", "\xED\xA0\x80", L"???"},  // a surrogate's bytes
+      {"UTF-8", "\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
+      {"LOCALEINFO-NO-SUCH-CODESET", "x\x7F\x80y", L"x\x7F?y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codeset) + " " + c.text);
+    wchar_t out[platform::posix::kWideText];
+    platform::posix::Decode(c.text, c.codeset, out);
+    EXPECT_EQ(std::wstring(out), c.expected);
+  }
+}
+
+// Each character's bytes: UTF-8's forms at the edges of their lengths and
+// of the surrogates and Unicode's range; through iconv, and where iconv
+// cannot open the codeset, ASCII alone.
+TEST(PosixCodeset, EncodesEachCharacterOrAQuestionMark) {
+  struct Case {
+    const char* codeset;
+    uint32_t code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"UTF-8", 0x41, "A"},
+      {"UTF-8", 0x7F, "\x7F"},
+      {"UTF-8", 0x80, "\xC2\x80"},
+      {"UTF-8", 0x7FF, "\xDF\xBF"},
+      {"UTF-8", 0x800, "\xE0\xA0\x80"},
+      {"UTF-8", 0xD7FF, "\xED\x9F\xBF"},
+      {"UTF-8", 0xD800, "?"},
+      {"UTF-8", 0xDFFF, "?"},
+      {"UTF-8", 0xE000, "\xEE\x80\x80"},
+      {"UTF-8", 0xFFFF, "\xEF\xBF\xBF"},
+      {"UTF-8", 0x10000, "\xF0\x90\x80\x80"},
+      {"UTF-8", 0x2A6D6,
+       "\xF0\xAA\x9B\x96"},  // every bit of a four-byte form's second byte
+      {"UTF-8", 0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {"UTF-8", 0x110000, "?"},
+      {"UTF-8", 0xFFFFFFFF, "?"},
+      {"ISO-8859-1", 0xE4, "\xE4"},
+      {"ISO-8859-1", 0x20AC, "?"},
+      {"ISO-8859-1", 0xD800, "?"},
+      {"ISO-8859-15", 0x20AC, "\xA4"},
+      {"LOCALEINFO-NO-SUCH-CODESET", 0x7F, "\x7F"},
+      {"LOCALEINFO-NO-SUCH-CODESET", 0x80, "?"},
+      {"LOCALEINFO-NO-SUCH-CODESET", 0x10FFFF, "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codeset) + " " + std::to_string(c.code));
+    platform::posix::Encoder encoder(c.codeset);
+    char out[9] = {};
+    const size_t count = encoder.Put(static_cast<wchar_t>(c.code), out);
+    EXPECT_EQ(std::string(out, count), c.expected);
+    // A character it could not hold leaves no state behind.
+    EXPECT_EQ(std::string(out, encoder.Put(L'z', out)), "z");
+  }
 }
 
 TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {

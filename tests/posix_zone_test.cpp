@@ -177,6 +177,7 @@ class ZicZones : public testing::Test {
     FILE* file = fopen(source.c_str(), "w");
     ASSERT_NE(file, nullptr);
     fputs(kSource, file);
+    fputs(GeneratedSource().c_str(), file);
     fclose(file);
     const std::string command = "zic -d " + directory_ + " " + source + " 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << command;
@@ -202,6 +203,79 @@ class ZicZones : public testing::Test {
       instants.insert(t);
     }
     return {instants.begin(), instants.end()};
+  }
+
+  // The probes' grid: multiples of a week since the epoch.
+  static constexpr time_t kStep = 7 * kDay;
+  // The grid point at or before an instant.
+  static time_t GridPoint(time_t instant) { return instant / kStep * kStep; }
+  // The grid points the zones of GeneratedSource start or end next to.
+  static time_t GridAfter() { return GridPoint(Utc(2031, 6, 1, 0)); }
+  static time_t GridBefore() { return GridPoint(Utc(2029, 1, 1, 0)); }
+  // Test/Crowded's instant: a year and 31 days after a grid point.
+  static time_t Crowded() {
+    return GridPoint(Utc(2029, 6, 1, 0)) + kYear + 31 * kDay;
+  }
+
+  // An instant as zic's UNTIL column spells it, in UTC.
+  static std::string Until(time_t instant) {
+    tm utc;
+    gmtime_r(&instant, &utc);
+    char text[64];
+    strftime(text, sizeof text, "%Y %b %d %H:%M:%Su", &utc);
+    return text;
+  }
+
+  // Zones whose changes depend on the instants the test computes:
+  //   Test/Dense        a change every three days through 2030 and 2031,
+  //                     each to an offset of its own, every other one a
+  //                     daylight stretch: far more changes than a year and
+  //                     a month either side of an instant holds;
+  //   Test/GridAfter    a summer from an hour past GridAfter();
+  //   Test/GridBefore   a summer ending an hour before GridBefore();
+  //   Test/Crowded      seen from Crowded(), whose probes start a year and
+  //                     31 days before it: a change three days after that
+  //                     start, then none until ten days after the instant,
+  //                     then a change every two days, each to an offset of
+  //                     its own, 126 in all, and a summer right after. The
+  //                     instant's probes hold the first of these changes
+  //                     but not the summer; those of an instant a week
+  //                     later, which start past that first change, hold
+  //                     the summer too.
+  static std::string GeneratedSource() {
+    std::string source =
+        "Zone Test/Dense 0:00 - XST " + Until(Utc(2030, 1, 1, 0)) + "\n";
+    for (int i = 0; i < 240; ++i) {
+      const int minutes = 2 * i + 1;
+      char line[128];
+      snprintf(line, sizeof line, "\t-%d:%02d %s %s %s\n", minutes / 60,
+               minutes % 60, i % 2 ? "1:00" : "-", i % 2 ? "XDT" : "XST",
+               Until(Utc(2030, 1, 4, 0) + i * 3 * kDay).c_str());
+      source += line;
+    }
+    source += "\t0:00 - XST\n";
+    source += "Zone Test/GridAfter 0:00 - XST " + Until(GridAfter() + 3600) +
+              "\n\t0:00 1:00 XDT " + Until(GridAfter() + 30 * kDay) +
+              "\n\t0:00 - XST\n";
+    source += "Zone Test/GridBefore 0:00 - XST " +
+              Until(GridBefore() - 30 * kDay) + "\n\t0:00 1:00 XDT " +
+              Until(GridBefore() - 3600) + "\n\t0:00 - XST\n";
+    const time_t crowded = Crowded();
+    source += "Zone Test/Crowded 0:30 - XST " +
+              Until(crowded - kYear - 28 * kDay) + "\n";
+    for (int i = 0; i < 126; ++i) {
+      char line[128];
+      snprintf(line, sizeof line, "\t-0:%02d - XST %s\n", i % 59 + 1,
+               Until(crowded + (10 + 2 * (i + 1)) * kDay).c_str());
+      // From ten days after the instant, in turn one minute to 59 minutes
+      // west.
+      source += i == 0
+                    ? "\t0:00 - XST " + Until(crowded + 10 * kDay) + "\n" + line
+                    : line;
+    }
+    source +=
+        "\t0:00 1:00 XDT " + Until(crowded + 292 * kDay) + "\n\t0:00 - XST\n";
+    return source;
   }
 
   static const char* const kSource;
@@ -366,6 +440,60 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
   }
 }
 
+// More changes within the window than a timeline holds: every answer is
+// still the fresh one, with the C library's offset, however the instants
+// are visited.
+TEST_F(ZicZones, AZoneWithMoreChangesThanATimelineHolds) {
+  tz_.Set(Path("Test/Dense"));
+  std::vector<time_t> instants;
+  for (time_t t = Utc(2029, 12, 1, 0); t < Utc(2032, 3, 1, 0); t += 36 * 3600) {
+    instants.push_back(t);
+  }
+  KeptAgainstFresh check(&tz_, Path("Test/Dense"), instants);
+  check.AllWalks();
+}
+
+// An answer made from probes that could not hold every change is not
+// kept: a week later, past a change the first probes held, the probes
+// reach one change further, a summer within the year.
+TEST_F(ZicZones, AnswersFromProbesThatHoldTooFewChangesAreNotKept) {
+  const time_t instant = Crowded(), later = instant + 7 * kDay + 3600;
+  EXPECT_EQ(FreshAt(&tz_, Path("Test/Crowded"), instant), (Zone{0, 0, 0, 0}));
+  EXPECT_EQ(At(later), (Zone{1, 0, 0, -60}));
+  EXPECT_EQ(FreshAt(&tz_, Path("Test/Crowded"), later), (Zone{1, 0, 0, -60}));
+}
+
+// An answer is kept for at most 31 days either side of its instant, as far
+// as its probes reach beyond its year: 31.5 days away, a summer an hour
+// past the grid point where its probes ended lies within the year, and the
+// answer there is made afresh.
+TEST_F(ZicZones, AnswersAMonthAndAHalfDayAwaySeeChangesPastTheGrid) {
+  struct Case {
+    const char* zone;
+    time_t kept;  // asked first; its probes end on a grid point
+    time_t instant;
+  };
+  const time_t after = GridAfter() - kYear - 31 * kDay;
+  const time_t before = GridBefore() + kYear + 31 * kDay;
+  const Case cases[] = {
+      {"Test/GridAfter", after, after + 31 * kDay + 12 * 3600},
+      {"Test/GridBefore", before, before - 31 * kDay - 12 * 3600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    // No daylight time within the kept instant's year; the summer within
+    // the other's.
+    EXPECT_EQ(FreshAt(&tz_, Path(c.zone), c.kept), (Zone{0, 0, 0, 0}));
+    EXPECT_EQ(At(c.instant), (Zone{1, 0, 0, -60}));
+    EXPECT_EQ(FreshAt(&tz_, Path(c.zone), c.instant), (Zone{1, 0, 0, -60}));
+    // Within 31 days the kept answer holds, and is right.
+    for (const time_t near : {c.kept + 31 * kDay - 1, c.kept - 31 * kDay}) {
+      FreshAt(&tz_, Path(c.zone), c.kept);
+      EXPECT_EQ(At(near), (Zone{0, 0, 0, 0})) << near;
+    }
+  }
+}
+
 // Before 1970 too, an answer kept from a month later holds only as far as
 // its year reaches: the summer that ended on 1966-10-02 lies within the
 // year of 1967-09-30, not of a month later.
@@ -374,6 +502,52 @@ TEST_F(ZicZones, KeptAnswersBefore1970) {
   EXPECT_EQ(FreshAt(&tz_, Path("Test/Old"), instant + 31 * kDay - 1),
             (Zone{0, 0, 0, 0}));
   EXPECT_EQ(At(instant), (Zone{1, 0, 0, -60}));
+}
+
+// The zone an answer is kept for is the whole TZ value, up to the 127
+// bytes it keeps: values that differ in their last word alone, each of
+// them shorter than a word or exactly 127 bytes, give their own answers
+// in turn; a value of 128 bytes is answered afresh every time. In each
+// pair, both zones are one hour east at the instant, without daylight
+// time; only the second has daylight time within the year.
+TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
+  const time_t instant = Utc(2024, 1, 15, 12);
+  // A zone file's path of `length` bytes, slashes making up the rest.
+  const auto path = [](const std::string& zone, size_t length) {
+    const std::string folder = "/usr/share/zoneinfo/";
+    return folder + std::string(length - folder.size() - zone.size(), '/') +
+           zone;
+  };
+  struct Case {
+    std::string first, second;
+    Zone firstAnswer, secondAnswer;
+  };
+  const Zone unknown{0, 0, 0, 0}, standard{1, 0, 0, -60};
+  const Zone unknownEast{0, -60, 0, 0}, standardEast{1, -60, 0, -60};
+  const Case cases[] = {
+      {"UTC0", "XST0XDT", unknown, standard},  // one word each
+      {"XST0XDT", "UTC0", standard, unknown},
+      {path("Africa/Tunis", 127), path("Africa/Ceuta", 127), unknownEast,
+       standardEast},
+      {path("Africa/Ceuta", 127), path("Africa/Tunis", 127), standardEast,
+       unknownEast},
+      {path("Africa/Tunis", 128), path("Africa/Ceuta", 128), unknownEast,
+       standardEast},
+      {path("Africa/Tunis", 126), path("Africa/Ceuta", 128), unknownEast,
+       standardEast},
+  };
+  ScopedTz tz;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " then " + c.second);
+    for (int round = 0; round < 2; ++round) {
+      tz.Set(c.first);
+      EXPECT_EQ(At(instant), c.firstAnswer);
+      EXPECT_EQ(At(instant + 3600), c.firstAnswer);
+      tz.Set(c.second);
+      EXPECT_EQ(At(instant), c.secondAnswer);
+      EXPECT_EQ(At(instant + 3600), c.secondAnswer);
+    }
+  }
 }
 
 // A host clock that goes back: answers kept from later instants, in zones

@@ -73,40 +73,59 @@ int SlotOf(LCTYPE item) {
   return -1;
 }
 
-// glibc's wide-character item behind a time slot. glibc counts days from
-// Sunday, Win32 from Monday. Month names are the forms a name shown alone
-// takes (ALTMON), which glibc makes equal to MON where a language has only
-// one form (see TimeText for a C library without them).
-nl_item WideTimeItem(int slot) {
+// glibc's items behind the time slots, in its wide-character form or in
+// the bytes of LC_TIME's codeset. glibc counts days from Sunday, Win32 from
+// Monday. Month names are the forms a name shown alone takes (ALTMON),
+// which glibc makes equal to MON where a language has only one form; a C
+// library older than glibc 2.27 has no such forms, and answers "" for
+// items it does not know: there the month names are the only forms it has
+// (MON, ABMON).
+struct TimeItems {
+  bool wide;  // wchar_t texts
+  nl_item am, pm, day1, abbrevDay1, month1, abbrevMonth1;
+  nl_item onlyMonth1, onlyAbbrevMonth1;  // before glibc 2.27
+};
+constexpr TimeItems kWideItems = {
+    true,          _NL_WAM_STR,     _NL_WPM_STR, _NL_WDAY_1,  _NL_WABDAY_1,
+    _NL_WALTMON_1, _NL_WABALTMON_1, _NL_WMON_1,  _NL_WABMON_1};
+constexpr TimeItems kByteItems = {false,          AM_STR,  PM_STR,
+                                  DAY_1,          ABDAY_1, ALTMON_1,
+                                  _NL_ABALTMON_1, MON_1,   ABMON_1};
+
+nl_item TimeItem(const TimeItems& items, int slot) {
   const int index = slot - kFirstTimeSlot;
-  if (index == 0) return _NL_WAM_STR;
-  if (index == 1) return _NL_WPM_STR;
-  if (index < 9) return static_cast<nl_item>(_NL_WDAY_1 + (index - 1) % 7);
-  if (index < 16) return static_cast<nl_item>(_NL_WABDAY_1 + (index - 8) % 7);
-  if (index < 28) return static_cast<nl_item>(_NL_WALTMON_1 + index - 16);
-  return static_cast<nl_item>(_NL_WABALTMON_1 + index - 28);
+  if (index == 0) return items.am;
+  if (index == 1) return items.pm;
+  if (index < 9) return static_cast<nl_item>(items.day1 + (index - 1) % 7);
+  if (index < 16) {
+    return static_cast<nl_item>(items.abbrevDay1 + (index - 8) % 7);
+  }
+  if (index < 28) return static_cast<nl_item>(items.month1 + index - 16);
+  return static_cast<nl_item>(items.abbrevMonth1 + index - 28);
+}
+
+// A time slot's text, wide (a wchar_t string) or in bytes.
+const char* TimeText(const TimeItems& items, int slot, locale_t locale) {
+  const nl_item item = TimeItem(items, slot);
+  const char* text = nl_langinfo_l(item, locale);
+  const bool empty = items.wide
+                         ? reinterpret_cast<const wchar_t*>(text)[0] == L'\0'
+                         : text[0] == '\0';
+  if (!empty) return text;
+  if (item >= items.month1 && item < items.month1 + 12) {
+    return nl_langinfo_l(
+        static_cast<nl_item>(items.onlyMonth1 + (item - items.month1)), locale);
+  }
+  if (item >= items.abbrevMonth1 && item < items.abbrevMonth1 + 12) {
+    return nl_langinfo_l(static_cast<nl_item>(items.onlyAbbrevMonth1 +
+                                              (item - items.abbrevMonth1)),
+                         locale);
+  }
+  return text;
 }
 
 const wchar_t* Wide(nl_item item, locale_t locale) {
   return reinterpret_cast<const wchar_t*>(nl_langinfo_l(item, locale));
-}
-
-// A time slot's text. A C library older than glibc 2.27 has no forms of
-// the month names shown alone, and answers "" for items it does not know:
-// there the month names are the only forms it has (MON, ABMON).
-const wchar_t* TimeText(int slot, locale_t locale) {
-  const nl_item item = WideTimeItem(slot);
-  const wchar_t* text = Wide(item, locale);
-  if (text[0] != L'\0') return text;
-  if (item >= _NL_WALTMON_1 && item <= _NL_WALTMON_12) {
-    return Wide(static_cast<nl_item>(_NL_WMON_1 + (item - _NL_WALTMON_1)),
-                locale);
-  }
-  if (item >= _NL_WABALTMON_1 && item <= _NL_WABALTMON_12) {
-    return Wide(static_cast<nl_item>(_NL_WABMON_1 + (item - _NL_WABALTMON_1)),
-                locale);
-  }
-  return text;
 }
 
 // Fills the table's texts one after the other into its pool, whose offsets
@@ -115,36 +134,62 @@ static_assert(TextTable::kPoolBytes < TextTable::kAbsent);
 class TableWriter {
  public:
   TableWriter(TextTable* texts, const char* codeset)
-      : texts_(texts), encoder_(codeset) {}
+      : texts_(texts), codeset_(codeset), encoder_(codeset) {}
+
+  // Whether a category's text in `codeset` is already in the table's.
+  bool Same(const char* codeset) const {
+    return strcmp(codeset, codeset_) == 0;
+  }
 
   void Put(int slot, const wchar_t* text) {
-    TextTable::Slot& s = texts_->slots[slot];
-    s = {0, TextTable::kAbsent};
-    size_t at = used_;
+    Begin(slot);
     for (const wchar_t* c = text; *c; ++c) {
-      char bytes[8];
-      const size_t count = encoder_.Put(*c, bytes);
-      if (at + count + 1 > TextTable::kPoolBytes) return;
-      memcpy(texts_->pool + at, bytes, count);
-      at += count;
+      char bytes[8] = {};
+      if (!Append(bytes, encoder_.Put(*c, bytes))) return;
     }
-    if (at + 1 > TextTable::kPoolBytes) return;
-    texts_->pool[at] = '\0';
-    s = {static_cast<uint16_t>(used_), static_cast<uint16_t>(at - used_)};
-    used_ = at + 1;
+    End(slot);
+  }
+
+  // A text already in the table's codeset, copied as it is: no conversion,
+  // so also none that a missing converter would turn into '?'.
+  void PutBytes(int slot, const char* text) {
+    Begin(slot);
+    if (Append(text, strlen(text))) End(slot);
   }
 
   // A text in a category's own codeset.
   void PutDecoded(int slot, const char* text, const char* codeset) {
+    if (Same(codeset)) return PutBytes(slot, text);
     wchar_t wide[kWideText];
     Decode(text, codeset, wide);
     Put(slot, wide);
   }
 
  private:
+  void Begin(int slot) {
+    texts_->slots[slot] = {0, TextTable::kAbsent};
+    at_ = used_;
+  }
+  // False when the bytes and a NUL after them do not fit the pool.
+  bool Append(const char* bytes, size_t count) {
+    if (at_ + count + 1 > TextTable::kPoolBytes) return false;
+    memcpy(texts_->pool + at_, bytes, count);
+    at_ += count;
+    return true;
+  }
+  void End(int slot) {
+    if (at_ + 1 > TextTable::kPoolBytes) return;
+    texts_->pool[at_] = '\0';
+    texts_->slots[slot] = {static_cast<uint16_t>(used_),
+                           static_cast<uint16_t>(at_ - used_)};
+    used_ = at_ + 1;
+  }
+
   TextTable* texts_;
+  const char* codeset_;
   Encoder encoder_;
   size_t used_ = 0;
+  size_t at_ = 0;  // the end of the text being written
 };
 
 // memcpy for the short texts a query copies: up to 16 bytes by two
@@ -193,8 +238,16 @@ void MakeTextTable(locale_t locale, TextTable* texts) {
   texts->measure = MeasureCode(locale);
   texts->currency = CurrencyCodeOf(locale);
   TableWriter writer(texts, nl_langinfo_l(CODESET, locale));
+  // LC_TIME's texts as they are when they are in LC_CTYPE's codeset, else
+  // from their wide form.
+  const bool timeBytes = writer.Same(nl_langinfo_l(_NL_TIME_CODESET, locale));
   for (int slot = kFirstTimeSlot; slot < kMonth13Slot; ++slot) {
-    writer.Put(slot, TimeText(slot, locale));
+    if (timeBytes) {
+      writer.PutBytes(slot, TimeText(kByteItems, slot, locale));
+    } else {
+      writer.Put(slot, reinterpret_cast<const wchar_t*>(
+                           TimeText(kWideItems, slot, locale)));
+    }
   }
   writer.Put(kMonth13Slot, L"");  // twelve-month calendars
   writer.Put(kAbbrevMonth13Slot, L"");

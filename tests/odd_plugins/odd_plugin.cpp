@@ -7,7 +7,8 @@
 //               is data, a class with no method table
 //   EMPTY       an entry that registers nothing
 //   NO_ENTRY    no REALPluginMain at all
-//   WRONG       a global function answering 42, and the LocaleInfo class
+//   WRONG       global functions answering 42, their argument and True,
+//               and the LocaleInfo class
 //               wrong in every way the inspector's check must see: wrong
 //               answers, nil for text, a string the host never built, a
 //               method missing and one the host cannot call
@@ -50,6 +51,8 @@ template <typename Entry>
 }
 
 [[maybe_unused]] HostInteger LOCALEINFO_CALL Answer() { return 42; }
+[[maybe_unused]] HostInteger LOCALEINFO_CALL Echo(HostInteger n) { return n; }
+[[maybe_unused]] HostBoolean LOCALEINFO_CALL Yes(HostInteger) { return 1; }
 [[maybe_unused]] HostString LOCALEINFO_CALL Shout(HostString text) {
   return text;
 }
@@ -169,9 +172,19 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
   static const ClassRecord kFaulty = ClassOf("LocaleInfo", kFaultyMethods, 1);
   Register(kFaulty);
 #elif defined(ODD_PLUGIN_WRONG)
-  static const MethodRecord kDateTime = {LOCALEINFO_ENTRY(Answer), nullptr,
-                                         "GetDateTime as Integer"};
-  Register(kDateTime);
+  // Global functions must answer their type's zero value whatever they are
+  // passed: these answer 42, their argument, and True.
+  static const MethodRecord kGlobals[] = {
+      {LOCALEINFO_ENTRY(Answer), nullptr, "GetDateTime as Integer"},
+      {LOCALEINFO_ENTRY(Echo), nullptr,
+       "DateSerial(serial as Integer) as Integer"},
+      {LOCALEINFO_ENTRY(Yes), nullptr,
+       "IsLeapYear(year as Integer) as Boolean"},
+  };
+  // Looked up once, so that the names asked for stay one of each.
+  if (const auto add = Find<RegisterMethodEntry>("PluginRegisterMethod")) {
+    for (const MethodRecord& record : kGlobals) add(&record);
+  }
   static const ClassRecord kWrong = ClassOf("LocaleInfo", kWrongMethods, 14);
   Register(kWrong);
 #endif

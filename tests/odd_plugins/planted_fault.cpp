@@ -22,7 +22,9 @@ extern "C" {
 char* __real_nl_langinfo_l(nl_item item, locale_t locale);
 __attribute__((visibility("hidden"))) char* __wrap_nl_langinfo_l(
     nl_item item, locale_t locale) {
+  // In its wide form and in bytes: the layer reads one or the other.
   if (item == _NL_WDAY_2) item = _NL_WDAY_3;
+  if (item == DAY_2) item = DAY_3;
   return __real_nl_langinfo_l(item, locale);
 }
 #elif defined(PLANTED_ZONE)

@@ -41,11 +41,12 @@ inline size_t FindAs(const char* text, size_t begin, size_t end, bool last) {
 
 }  // namespace text
 
-// Reads the declaration (the text may be null): its name is its first
-// *nameLength bytes (all of them before the last " as " when it has no
-// parameter list), and `parameter` is called with each parameter's type in
-// order, returning false to stop. False when the text is no declaration
-// or `parameter` stopped.
+// Reads the declaration (the text may be null): its name, never empty, is
+// its first *nameLength bytes (all of them before the last " as " when it
+// has no parameter list), and `parameter` is called with each parameter's
+// type in order, returning false to stop. False when the text is no
+// declaration (a parameter with no name or no type, as a trailing comma
+// leaves, included) or `parameter` stopped.
 template <typename Parameter>
 bool ReadDeclaration(const char* declaration, size_t* nameLength,
                      Value::Type* result, Parameter&& parameter) {
@@ -62,22 +63,27 @@ bool ReadDeclaration(const char* declaration, size_t* nameLength,
     *nameLength = as;
     return as > 0;
   }
-  if (declaration[as - 1] != ')') return false;
+  if (open == 0 || declaration[as - 1] != ')') return false;  // no name
   *nameLength = open;
   const size_t listEnd = as - 1;
-  for (size_t start = open + 1; start < listEnd;) {
+  if (open + 1 == listEnd) return true;  // "()": no parameters
+  // Each parameter up to a comma or the list's end, the one after a last
+  // comma too: an empty one, as in "F(x as Integer,)", has no type.
+  for (size_t start = open + 1;;) {
     size_t comma = start;
     while (comma < listEnd && declaration[comma] != ',') ++comma;
     const size_t typeAt = text::FindAs(declaration, start, comma, false);
+    size_t nameAt = start;  // the parameter's name, after any spaces
+    while (nameAt < typeAt && declaration[nameAt] == ' ') ++nameAt;
     Value::Type type;
-    if (typeAt == comma ||
+    if (typeAt == comma || nameAt == typeAt ||
         !text::TypeIn(declaration, typeAt + 4, comma, &type) ||
         !parameter(type)) {
       return false;
     }
+    if (comma == listEnd) return true;
     start = comma + 1;
   }
-  return true;
 }
 
 }  // namespace hostkit
