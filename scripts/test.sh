@@ -7,27 +7,93 @@
 # bundle's Linux files there too, its inspectors and its DLLs; and that the
 # release bundle of the last commit is reproducible. The platforms are the
 # rows of platforms.txt.
+#
+# What does not depend on another part runs side by side, as many at once
+# as the machine's cores allow (one per four cores, at least one): each
+# preset's build and tests, the packaging and the reproducibility test.
+# Each part's output is kept in build/test-logs/<part>.log and printed when
+# the part fails. Each preset's tests run in parallel too (CTest, one job a
+# core; the tests that must run alone say so in the CMake files).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
 . scripts/platforms.sh
 # shellcheck disable=SC2046  # each row's groups, one word each
-localeinfo_setup build tests analysis $(localeinfo_platform_groups build run) ||
+localeinfo_setup build tests analysis bench \
+  $(localeinfo_platform_groups build run) ||
   exit 1
 
 status=0
-# The sanitized and fuzz builds (of the machine's own platform), then each
-# platform's test preset, in the table's order.
-for preset in asan tsan fuzz $(localeinfo_platforms test); do
-  echo "== $preset" >&2
-  if ! cmake --preset "$preset" >/dev/null ||
-     ! cmake --build --preset "$preset"; then
-    echo "== $preset: build failed" >&2
+cores=$(nproc)
+parts=$(( (cores + 3) / 4 ))
+# Each build's compiler jobs, so that the parts together run about two a
+# core; each preset's tests, one a core.
+export CMAKE_BUILD_PARALLEL_LEVEL=$(( cores * 2 / parts > 2 ? cores * 2 / parts : 2 ))
+export CTEST_PARALLEL_LEVEL=$cores
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+# The running parts by process; each part's start (in $SECONDS) and exit
+# status.
+declare -A part_of=() began=() outcome=()
+# start NAME COMMAND...: runs COMMAND in the background as the part NAME,
+# its output in NAME's log, once fewer than $parts parts are running.
+start() {
+  local name=$1
+  shift
+  while [ ${#part_of[@]} -ge "$parts" ]; do finish; done
+  echo "== $name: started" >&2
+  began[$name]=$SECONDS
+  "$@" >"$logs/$name.log" 2>&1 </dev/null &
+  part_of[$!]=$name
+}
+# finish: waits for the next part to end, and reports it (its log when it
+# failed).
+finish() {
+  local pid= got
+  wait -n -p pid "${!part_of[@]}"
+  got=$?
+  local name=${part_of[$pid]}
+  unset "part_of[$pid]"
+  outcome[$name]=$got
+  local took=$((SECONDS - began[$name]))
+  took="$((took / 60)) min $((took % 60)) s"
+  if [ "$got" = 0 ]; then
+    echo "== $name: passed in $took$(sed -nE 's/^([0-9]+% tests passed.*)/: \1/p' \
+      "$logs/$name.log")" >&2
+  else
+    echo "== $name: FAILED (exit status $got, after $took); its log," \
+         "$logs/$name.log:" >&2
+    cat "$logs/$name.log" >&2
     status=1
-    continue
   fi
-  ctest --preset "$preset" || status=1
-done
+}
+# wait_for NAME...: until every named part has ended; fails when one failed.
+wait_for() {
+  local name
+  for name in "$@"; do
+    while [ -z "${outcome[$name]+set}" ]; do finish; done
+  done
+  for name in "$@"; do [ "${outcome[$name]}" = 0 ] || return 1; done
+}
+preset() {
+  if ! cmake --preset "$1" >/dev/null || ! cmake --build --preset "$1"; then
+    echo "== $1: build failed"
+    return 1
+  fi
+  ctest --preset "$1"
+}
+
+# That the release bundle of the last commit is reproducible (two clones of
+# it packaged), and the bundle as users get it, packaged here in dist/:
+# neither needs the test builds. Then the sanitized and fuzz builds (of the
+# machine's own platform), each platform's test preset, in the table's
+# order, and the benchmarks, run briefly.
+start reproducible tests/reproducible_package
+start package bash scripts/package.sh
+presets=(asan tsan fuzz $(localeinfo_platforms test) bench bench-win32)
+for name in "${presets[@]}"; do start "$name" preset "$name"; done
+wait_for "${presets[@]}"
 # The inspect command, as the README gives it, for each platform it shows
 # (its builds are the test builds above).
 while IFS='|' read -r option <&3; do
@@ -39,7 +105,7 @@ done 3< <(localeinfo_platforms inspect | grep -vx -- -)
 # library it is for, and every shipped inspector facing the same odd files
 # as the test builds'.
 echo "== the release bundle" >&2
-if bash scripts/package.sh >/dev/null; then
+if wait_for package; then
   echo "== its Linux folders on Debian 11's C library" >&2
   tests/old_libc_bundle dist/LocaleInfo-*[0-9].zip || status=1
   echo "== the shipped inspectors" >&2
@@ -51,12 +117,5 @@ else
   status=1
 fi
 echo "== reproducible bundle" >&2
-log=$(mktemp)
-if tests/reproducible_package 2>"$log"; then
-  rm -f "$log"
-else
-  cat "$log" >&2
-  rm -f "$log"
-  status=1
-fi
+wait_for reproducible
 exit $status
