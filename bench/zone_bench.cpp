@@ -145,8 +145,7 @@ int main(int argc, char** argv) {
   printf("|---:|---:|---:|---:|---:|\n");
   double kept1 = 0, floor1 = 0;
   for (const int threads : {1, 2, 4, 8}) {
-    const double kept =
-        Throughput(threads, span, [] { Kept(time(nullptr)); });
+    const double kept = Throughput(threads, span, [] { Kept(time(nullptr)); });
     const double floor =
         Throughput(threads, span, [] { Floor(time(nullptr)); });
     if (threads == 1) kept1 = kept, floor1 = floor;

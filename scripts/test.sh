@@ -9,7 +9,7 @@
 # rows of platforms.txt.
 #
 # What does not depend on another part runs side by side, as many at once
-# as the machine's cores allow (one per four cores, at least one): each
+# as the machine's cores allow (one per three cores, at least one): each
 # preset's build and tests, the packaging and the reproducibility test.
 # Each part's output is kept in build/test-logs/<part>.log and printed when
 # the part fails. Each preset's tests run in parallel too (CTest, one job a
@@ -25,7 +25,7 @@ localeinfo_setup build tests analysis bench \
 
 status=0
 cores=$(nproc)
-parts=$(( (cores + 3) / 4 ))
+parts=$(( (cores + 2) / 3 ))
 # Each build's compiler jobs, so that the parts together run about two a
 # core; each preset's tests, one a core.
 export CMAKE_BUILD_PARALLEL_LEVEL=$(( cores * 2 / parts > 2 ? cores * 2 / parts : 2 ))
@@ -50,7 +50,7 @@ start() {
 # finish: waits for the next part to end, and reports it (its log when it
 # failed).
 finish() {
-  local pid= got
+  local pid="" got
   wait -n -p pid "${!part_of[@]}"
   got=$?
   local name=${part_of[$pid]}
@@ -76,6 +76,8 @@ wait_for() {
   done
   for name in "$@"; do [ "${outcome[$name]}" = 0 ] || return 1; done
 }
+# preset NAME: builds the preset and runs its tests (a part, run by start).
+# shellcheck disable=SC2317
 preset() {
   if ! cmake --preset "$1" >/dev/null || ! cmake --build --preset "$1"; then
     echo "== $1: build failed"
@@ -86,12 +88,20 @@ preset() {
 
 # That the release bundle of the last commit is reproducible (two clones of
 # it packaged), and the bundle as users get it, packaged here in dist/:
-# neither needs the test builds. Then the sanitized and fuzz builds (of the
-# machine's own platform), each platform's test preset, in the table's
-# order, and the benchmarks, run briefly.
+# neither needs the test builds. Then each platform's test preset, the
+# sanitized and fuzz builds (of the machine's own platform) and the
+# benchmarks, run briefly. The longest parts start first: the packaging,
+# and the platforms whose tests run under qemu-user.
 start reproducible tests/reproducible_package
 start package bash scripts/package.sh
-presets=(asan tsan fuzz $(localeinfo_platforms test) bench bench-win32)
+# test_presets 1|0: the test presets of the platforms run under qemu-user,
+# or of the others.
+test_presets() {
+  localeinfo_platforms test runner |
+    awk -F'|' -v qemu="$1" '($2 ~ /^qemu-/) == qemu { print $1 }'
+}
+# shellcheck disable=SC2207  # preset names, one word each
+presets=($(test_presets 1) asan tsan fuzz $(test_presets 0) bench bench-win32)
 for name in "${presets[@]}"; do start "$name" preset "$name"; done
 wait_for "${presets[@]}"
 # The inspect command, as the README gives it, for each platform it shows
