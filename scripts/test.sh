@@ -4,9 +4,9 @@
 # executables under qemu-user; the POSIX layer's tests; the end-to-end tests
 # of each LocaleInfo.so and each DLL (the ARM64 one under Wine for ARM64);
 # the image checks; the Linux files on Debian 11's C library; the release
-# bundle's Linux files there too, its inspectors and its DLLs; and that the
-# release bundle of the last commit is reproducible. The platforms are the
-# rows of platforms.txt.
+# bundle's Linux files there too, its inspectors and its DLLs; that the
+# release bundle of the last commit is reproducible; and each benchmark, run
+# briefly. The platforms are the rows of platforms.txt.
 #
 # What does not depend on another part runs side by side, as many at once
 # as the machine's cores allow (one per three cores, at least one): each
@@ -68,11 +68,16 @@ finish() {
     status=1
   fi
 }
-# wait_for NAME...: until every named part has ended; fails when one failed.
+# wait_for NAME...: until every named part has ended; fails when one failed
+# (or was never started).
 wait_for() {
   local name
   for name in "$@"; do
-    while [ -z "${outcome[$name]+set}" ]; do finish; done
+    while [ -z "${outcome[$name]+set}" ]; do
+      [ ${#part_of[@]} -gt 0 ] ||
+        { echo "== no part $name was started" >&2; status=1; return 1; }
+      finish
+    done
   done
   for name in "$@"; do [ "${outcome[$name]}" = 0 ] || return 1; done
 }
