@@ -9,7 +9,7 @@
 # briefly. The platforms are the rows of platforms.txt.
 #
 # What does not depend on another part runs side by side, as many at once
-# as the machine's cores allow (one per three cores, at least one): each
+# as the machine's cores allow (one per three cores, at least two): each
 # preset's build and tests, the packaging and the reproducibility test.
 # Each part's output is kept in build/test-logs/<part>.log and printed when
 # the part fails. Each preset's tests run in parallel too (CTest, one job a
@@ -25,7 +25,9 @@ localeinfo_setup build tests analysis bench \
 
 status=0
 cores=$(nproc)
-parts=$(( (cores + 2) / 3 ))
+# At least two: a part often waits (for Wine to start, for one test under
+# qemu-user, for the minute of fuzzing), and the other has the cores then.
+parts=$(( cores > 6 ? (cores + 2) / 3 : 2 ))
 # Each build's compiler jobs, so that the parts together run about two a
 # core; each preset's tests, one a core.
 export CMAKE_BUILD_PARALLEL_LEVEL=$(( cores * 2 / parts > 2 ? cores * 2 / parts : 2 ))
