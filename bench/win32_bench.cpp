@@ -1,8 +1,11 @@
 // The DLL under Wine (or Windows), timed with QueryPerformanceCounter: each
 // method through its registered entry against its floor, as the median of
 // seven interleaved rounds of about 50 ms, then the mixed load on 1, 2, 4
-// and 8 threads for about half a second each.
+// and 8 threads for about half a second each. With --brief, one round of
+// about a millisecond and a few milliseconds per thread count: a check that
+// the benchmark runs, whose figures mean nothing.
 #include <stdio.h>
+#include <string.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -32,16 +35,16 @@ double Time(const std::function<void()>& call, long calls) {
   return (Now() - start) * 1e9 / static_cast<double>(calls);
 }
 
-// Enough calls for a round of about 50 ms.
-long CallsPerRound(const std::function<void()>& call) {
+// Enough calls for a round of about ten times `probe` nanoseconds.
+long CallsPerRound(const std::function<void()>& call, double probe) {
   long calls = 16;
-  while (Time(call, calls) * static_cast<double>(calls) < 5e6) calls *= 2;
+  while (Time(call, calls) * static_cast<double>(calls) < probe) calls *= 2;
   return calls * 10;
 }
 
-// Rounds of `load` per second on this many threads, for about half a
-// second.
-double CallsPerSecond(int threads, void (*load)()) {
+// Rounds of `load` per second on this many threads, for about `span`
+// milliseconds.
+double CallsPerSecond(int threads, DWORD span, void (*load)()) {
   std::atomic<bool> stop{false};
   std::atomic<long> rounds{0};
   std::vector<std::thread> workers;
@@ -56,7 +59,7 @@ double CallsPerSecond(int threads, void (*load)()) {
       rounds += done;
     });
   }
-  Sleep(500);
+  Sleep(span);
   stop = true;
   for (std::thread& worker : workers) worker.join();
   return static_cast<double>(rounds.load()) / (Now() - start);
@@ -69,7 +72,15 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool brief = argc == 2 && strcmp(argv[1], "--brief") == 0;
+  if (argc > 1 && !brief) {
+    fprintf(stderr, "usage: methods_bench [--brief]\n");
+    return 2;
+  }
+  const int rounds = brief ? 1 : 7;
+  const double probe = brief ? 1e5 : 5e6;
+  const DWORD span = brief ? 5 : 500;
   std::string error;
   if (!bench::EnterPlugin(&error)) {
     fprintf(stderr, "methods_bench: %s\n", error.c_str());
@@ -77,9 +88,10 @@ int main() {
   }
   std::vector<bench::Timing> timings;
   for (const bench::Pair& pair : bench::Pairs()) {
-    const long calls = CallsPerRound(pair.floor ? pair.floor : pair.method);
+    const long calls =
+        CallsPerRound(pair.floor ? pair.floor : pair.method, probe);
     std::vector<double> method, floor;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < rounds; ++round) {
       method.push_back(Time(pair.method, calls));
       if (pair.floor) floor.push_back(Time(pair.floor, calls));
     }
@@ -94,9 +106,11 @@ int main() {
   std::vector<bench::Throughput> throughput;
   for (int threads : {1, 2, 4, 8}) {
     throughput.push_back(
-        {threads, CallsPerSecond(threads, bench::CallEveryMethod) * kMethods,
-         CallsPerSecond(threads, bench::CallEveryFloor) * kMethods,
-         CallsPerSecond(threads, bench::CallEveryLocaleText) * localeTexts});
+        {threads,
+         CallsPerSecond(threads, span, bench::CallEveryMethod) * kMethods,
+         CallsPerSecond(threads, span, bench::CallEveryFloor) * kMethods,
+         CallsPerSecond(threads, span, bench::CallEveryLocaleText) *
+             localeTexts});
   }
   bench::PrintTables(timings, throughput);
   return 0;

@@ -2,9 +2,12 @@
 // made afresh (the kept answer missed), given from the kept answer, and the
 // C library's own localtime_r for the same instant, all in this process;
 // then the kept answer and the floor on 1, 2, 4 and 8 threads. Prints the
-// median and the worst over the zones.
+// median and the worst over the zones. With --brief, a few calls per zone
+// and a few milliseconds per thread count: a check that the benchmark
+// runs, whose figures mean nothing.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include <algorithm>
@@ -64,9 +67,9 @@ struct Cost {
   double cold, kept, floor;
 };
 
-// Calls per second of `call` on `threads` threads for about 200 ms.
+// Calls per second of `call` on `threads` threads for about `span`.
 template <typename Call>
-double Throughput(int threads, Call call) {
+double Throughput(int threads, std::chrono::milliseconds span, Call call) {
   std::atomic<bool> stop{false};
   std::atomic<long> calls{0};
   std::vector<std::thread> workers;
@@ -81,7 +84,7 @@ double Throughput(int threads, Call call) {
       calls += mine;
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::this_thread::sleep_for(span);
   stop = true;
   for (std::thread& worker : workers) worker.join();
   return calls / std::chrono::duration<double>(Clock::now() - start).count();
@@ -89,7 +92,16 @@ double Throughput(int threads, Call call) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool brief = argc == 2 && strcmp(argv[1], "--brief") == 0;
+  if (argc > 1 && !brief) {
+    fprintf(stderr, "usage: zone_bench [--brief]\n");
+    return 2;
+  }
+  // Calls per zone made afresh and from the kept answer, and each thread
+  // count's span.
+  const int cold = brief ? 20 : 200, calls = brief ? 200 : 20000;
+  const std::chrono::milliseconds span(brief ? 5 : 200);
   const time_t now = time(nullptr);
   // Instants 37 days apart, more than a kept answer spans: every call in
   // turn makes its answer afresh.
@@ -101,10 +113,10 @@ int main() {
     tzset();
     Cost cost{zone, 0, 0, 0};
     Kept(now);
-    cost.cold = PerCall(200, [&](int i) { Kept(apart[i % apart.size()]); });
+    cost.cold = PerCall(cold, [&](int i) { Kept(apart[i % apart.size()]); });
     Kept(now);
-    cost.kept = PerCall(20000, [&](int) { Kept(now); });
-    cost.floor = PerCall(20000, [&](int) { Floor(now); });
+    cost.kept = PerCall(calls, [&](int) { Kept(now); });
+    cost.floor = PerCall(calls, [&](int) { Floor(now); });
     costs.push_back(cost);
   }
   if (costs.empty()) {
@@ -133,8 +145,9 @@ int main() {
   printf("|---:|---:|---:|---:|---:|\n");
   double kept1 = 0, floor1 = 0;
   for (const int threads : {1, 2, 4, 8}) {
-    const double kept = Throughput(threads, [] { Kept(time(nullptr)); });
-    const double floor = Throughput(threads, [] { Floor(time(nullptr)); });
+    const double kept = Throughput(threads, span, [] { Kept(time(nullptr)); });
+    const double floor =
+        Throughput(threads, span, [] { Floor(time(nullptr)); });
     if (threads == 1) kept1 = kept, floor1 = floor;
     printf("| %d | %.0f | %.2f | %.0f | %.2f |\n", threads, kept,
            kept / (kept1 * threads), floor, floor / (floor1 * threads));

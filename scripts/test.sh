@@ -4,30 +4,113 @@
 # executables under qemu-user; the POSIX layer's tests; the end-to-end tests
 # of each LocaleInfo.so and each DLL (the ARM64 one under Wine for ARM64);
 # the image checks; the Linux files on Debian 11's C library; the release
-# bundle's Linux files there too, its inspectors and its DLLs; and that the
-# release bundle of the last commit is reproducible. The platforms are the
-# rows of platforms.txt.
+# bundle's Linux files there too, its inspectors and its DLLs; that the
+# release bundle of the last commit is reproducible; and each benchmark, run
+# briefly. The platforms are the rows of platforms.txt.
+#
+# What does not depend on another part runs side by side, as many at once
+# as the machine's cores allow (one per three cores, at least two): each
+# preset's build and tests, the packaging and the reproducibility test.
+# Each part's output is kept in build/test-logs/<part>.log and printed when
+# the part fails. Each preset's tests run in parallel too (CTest, one job a
+# core; the tests that must run alone say so in the CMake files).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
 . scripts/platforms.sh
 # shellcheck disable=SC2046  # each row's groups, one word each
-localeinfo_setup build tests analysis $(localeinfo_platform_groups build run) ||
+localeinfo_setup build tests analysis bench \
+  $(localeinfo_platform_groups build run) ||
   exit 1
 
 status=0
-# The sanitized and fuzz builds (of the machine's own platform), then each
-# platform's test preset, in the table's order.
-for preset in asan tsan fuzz $(localeinfo_platforms test); do
-  echo "== $preset" >&2
-  if ! cmake --preset "$preset" >/dev/null ||
-     ! cmake --build --preset "$preset"; then
-    echo "== $preset: build failed" >&2
+cores=$(nproc)
+# At least two: a part often waits (for Wine to start, for one test under
+# qemu-user, for the minute of fuzzing), and the other has the cores then.
+parts=$(( cores > 6 ? (cores + 2) / 3 : 2 ))
+# Each build's compiler jobs, so that the parts together run about two a
+# core; each preset's tests, one a core.
+export CMAKE_BUILD_PARALLEL_LEVEL=$(( cores * 2 / parts > 2 ? cores * 2 / parts : 2 ))
+export CTEST_PARALLEL_LEVEL=$cores
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+# The running parts by process; each part's start (in $SECONDS) and exit
+# status.
+declare -A part_of=() began=() outcome=()
+# start NAME COMMAND...: runs COMMAND in the background as the part NAME,
+# its output in NAME's log, once fewer than $parts parts are running.
+start() {
+  local name=$1
+  shift
+  while [ ${#part_of[@]} -ge "$parts" ]; do finish; done
+  echo "== $name: started" >&2
+  began[$name]=$SECONDS
+  "$@" >"$logs/$name.log" 2>&1 </dev/null &
+  part_of[$!]=$name
+}
+# finish: waits for the next part to end, and reports it (its log when it
+# failed).
+finish() {
+  local pid="" got
+  wait -n -p pid "${!part_of[@]}"
+  got=$?
+  local name=${part_of[$pid]}
+  unset "part_of[$pid]"
+  outcome[$name]=$got
+  local took=$((SECONDS - began[$name]))
+  took="$((took / 60)) min $((took % 60)) s"
+  if [ "$got" = 0 ]; then
+    echo "== $name: passed in $took$(sed -nE 's/^([0-9]+% tests passed.*)/: \1/p' \
+      "$logs/$name.log")" >&2
+  else
+    echo "== $name: FAILED (exit status $got, after $took); its log," \
+         "$logs/$name.log:" >&2
+    cat "$logs/$name.log" >&2
     status=1
-    continue
   fi
-  ctest --preset "$preset" || status=1
-done
+}
+# wait_for NAME...: until every named part has ended; fails when one failed
+# (or was never started).
+wait_for() {
+  local name
+  for name in "$@"; do
+    while [ -z "${outcome[$name]+set}" ]; do
+      [ ${#part_of[@]} -gt 0 ] ||
+        { echo "== no part $name was started" >&2; status=1; return 1; }
+      finish
+    done
+  done
+  for name in "$@"; do [ "${outcome[$name]}" = 0 ] || return 1; done
+}
+# preset NAME: builds the preset and runs its tests (a part, run by start).
+# shellcheck disable=SC2317
+preset() {
+  if ! cmake --preset "$1" >/dev/null || ! cmake --build --preset "$1"; then
+    echo "== $1: build failed"
+    return 1
+  fi
+  ctest --preset "$1"
+}
+
+# That the release bundle of the last commit is reproducible (two clones of
+# it packaged), and the bundle as users get it, packaged here in dist/:
+# neither needs the test builds. Then each platform's test preset, the
+# sanitized and fuzz builds (of the machine's own platform) and the
+# benchmarks, run briefly. The longest parts start first: the packaging,
+# and the platforms whose tests run under qemu-user.
+start reproducible tests/reproducible_package
+start package bash scripts/package.sh
+# test_presets 1|0: the test presets of the platforms run under qemu-user,
+# or of the others.
+test_presets() {
+  localeinfo_platforms test runner |
+    awk -F'|' -v qemu="$1" '($2 ~ /^qemu-/) == qemu { print $1 }'
+}
+# shellcheck disable=SC2207  # preset names, one word each
+presets=($(test_presets 1) asan tsan fuzz $(test_presets 0) bench bench-win32)
+for name in "${presets[@]}"; do start "$name" preset "$name"; done
+wait_for "${presets[@]}"
 # The inspect command, as the README gives it, for each platform it shows
 # (its builds are the test builds above).
 while IFS='|' read -r option <&3; do
@@ -39,7 +122,7 @@ done 3< <(localeinfo_platforms inspect | grep -vx -- -)
 # library it is for, and every shipped inspector facing the same odd files
 # as the test builds'.
 echo "== the release bundle" >&2
-if bash scripts/package.sh >/dev/null; then
+if wait_for package; then
   echo "== its Linux folders on Debian 11's C library" >&2
   tests/old_libc_bundle dist/LocaleInfo-*[0-9].zip || status=1
   echo "== the shipped inspectors" >&2
@@ -53,12 +136,5 @@ else
   status=1
 fi
 echo "== reproducible bundle" >&2
-log=$(mktemp)
-if tests/reproducible_package 2>"$log"; then
-  rm -f "$log"
-else
-  cat "$log" >&2
-  rm -f "$log"
-  status=1
-fi
+wait_for reproducible
 exit $status

@@ -64,7 +64,8 @@ add_test(NAME bare_sweep COMMAND bare_sweep)
 set_tests_properties(bare_sweep PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8")
 add_test(NAME bare_threads COMMAND bare_threads)
 set_tests_properties(bare_threads PROPERTIES
-                     ENVIRONMENT "LC_ALL=de_DE.UTF-8;TZ=Europe/Berlin")
+                     ENVIRONMENT "LC_ALL=de_DE.UTF-8;TZ=Europe/Berlin"
+                     RUN_SERIAL ON)
 list(APPEND bare_tests bare_sweep bare_threads)
 # After the run's one Wine prefix is up.
 if(LOCALEINFO_WINEPREFIX)
