@@ -93,14 +93,32 @@ preset() {
   ctest --preset "$1"
 }
 
+# bundle: the bundle as users get it, packaged here in dist/, and what needs
+# only its files: its Linux folders on the oldest C library it is for, its
+# notices, its debugging commands as the user README gives them, and its
+# rebuild from its source archive (a part, run by start).
+# shellcheck disable=SC2317
+bundle() {
+  local check failed=0
+  bash scripts/package.sh || return 1
+  echo "== its Linux folders on Debian 11's C library"
+  tests/old_libc_bundle dist/LocaleInfo-*[0-9].zip || failed=1
+  for check in bundle_notices bundle_debugging source_archive_rebuild; do
+    echo "== tests/$check"
+    tests/$check dist || failed=1
+  done
+  return $failed
+}
+
 # That the release bundle of the last commit is reproducible (two clones of
-# it packaged), and the bundle as users get it, packaged here in dist/:
+# it packaged), and the bundle as users get it, packaged here in dist/,
+# with the checks of its files alone:
 # neither needs the test builds. Then each platform's test preset, the
 # sanitized and fuzz builds (of the machine's own platform) and the
 # benchmarks, run briefly. The longest parts start first: the packaging,
 # and the platforms whose tests run under qemu-user.
 start reproducible tests/reproducible_package
-start package bash scripts/package.sh
+start bundle bundle
 # test_presets 1|0: the test presets of the platforms run under qemu-user,
 # or of the others.
 test_presets() {
@@ -117,22 +135,16 @@ while IFS='|' read -r option <&3; do
   echo "== scripts/inspect.sh $option --check" >&2
   bash scripts/inspect.sh "$option" --check >&2 || status=1
 done 3< <(localeinfo_platforms inspect | grep -vx -- -)
-# The bundle as users get it, packaged here in dist/ after the test builds
-# (it takes the odd plugins from them): its Linux folders on the oldest C
-# library it is for, and every shipped inspector facing the same odd files
-# as the test builds'.
-echo "== the release bundle" >&2
-if wait_for package; then
-  echo "== its Linux folders on Debian 11's C library" >&2
-  tests/old_libc_bundle dist/LocaleInfo-*[0-9].zip || status=1
+# The shipped inspectors facing the same odd files as the test builds' (they
+# take the odd plugins from them), and the shipped plugins under the
+# programs built with no runtime.
+if wait_for bundle; then
   echo "== the shipped inspectors" >&2
   tests/shipped_inspectors || status=1
   echo "== the shipped plugins under the programs built with no runtime" >&2
   tests/shipped_plugins || status=1
-  echo "== its notices, its debugging commands, its rebuild from the source archive" >&2
-  for check in bundle_notices bundle_debugging source_archive_rebuild; do tests/$check dist || status=1; done
 else
-  echo "== packaging failed" >&2
+  echo "== the bundle or a check of its files failed" >&2
   status=1
 fi
 echo "== reproducible bundle" >&2
