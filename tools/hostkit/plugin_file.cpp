@@ -467,19 +467,22 @@ void PluginFile::FindImage() {
   }
 }
 
-std::string ExecutableDirectory() {
+std::wstring ProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length =
         GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
     if (length < path.size()) {
       path.resize(length);
-      break;
+      return path;
     }
     path.resize(path.size() * 2);
   }
-  const std::string directory = Utf8FromWide(path.c_str());
-  return directory.substr(0, directory.find_last_of("\\/") + 1);
+}
+
+std::string ExecutableDirectory() {
+  const std::string program = Utf8FromWide(ProgramPath().c_str());
+  return program.substr(0, program.find_last_of("\\/") + 1);
 }
 
 #else

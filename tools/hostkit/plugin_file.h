@@ -112,6 +112,8 @@ std::string PluginVersion(const std::string& path);
 // UTF-16 and UTF-8, for the wide API.
 std::string Utf8FromWide(const wchar_t* text);
 std::wstring WideFromUtf8(const std::string& text);
+// The full path of the running program.
+std::wstring ProgramPath();
 #endif
 
 }  // namespace hostkit

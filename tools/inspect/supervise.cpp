@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/watch.h"
 
 #if defined(_WIN32)
@@ -118,19 +119,6 @@ LONG WINAPI Unhandled(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-std::wstring ThisProgram() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 std::string SystemFault(const char* what) {
   return std::string("cannot ") + what + ": error " +
          std::to_string(GetLastError());
@@ -177,7 +165,7 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
                            HANDLE_FLAG_INHERIT);
     }
   }
-  const std::wstring program = ThisProgram();
+  const std::wstring program = hostkit::ProgramPath();
   std::wstring command = L"\"" + program + L"\" " + kChildOption + L" " +
                          std::to_wstring(reinterpret_cast<uintptr_t>(mapping));
   fflush(stdout);
