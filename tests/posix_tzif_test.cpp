@@ -1,0 +1,490 @@
+// The TZif reader and TZ rule parser against the C library: every installed
+// zone file and a table of TZ rules, answered by the reader and by
+// localtime_r at each change the reader sees (and the second before it)
+// and on a grid between; zone files of our own made with zic at test time
+// (a version-1-only file, a slim one, version-3 hours, negative daylight
+// time, leap seconds); and files cut short or with counts that disagree
+// with their size, which are refused.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/posix/tzif.h"
+
+namespace {
+
+namespace tzif = platform::posix::tzif;
+using tzif::LocalType;
+using tzif::ParseResult;
+using tzif::ReadResult;
+using tzif::Time;
+
+constexpr Time kDay = 86400;
+constexpr Time kYear = 365 * kDay;
+constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
+
+// The instants time_t holds (a 32-bit one ends in 2038).
+constexpr Time kFirst = std::numeric_limits<time_t>::min() < -(Time{1} << 40)
+                            ? -(Time{1} << 40)
+                            : std::numeric_limits<time_t>::min();
+constexpr Time kLast = std::numeric_limits<time_t>::max() > (Time{1} << 40)
+                           ? (Time{1} << 40)
+                           : std::numeric_limits<time_t>::max();
+
+std::string ReadWhole(const std::string& path) {
+  std::string bytes;
+  FILE* file = fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.append(buffer, got);
+  }
+  fclose(file);
+  return bytes;
+}
+
+ReadResult Read(const std::string& bytes, tzif::Zone* zone) {
+  return tzif::ReadTzif(reinterpret_cast<const unsigned char*>(bytes.data()),
+                        bytes.size(), zone);
+}
+
+// TZ set for the test's life, and put back.
+class ScopedTz {
+ public:
+  ScopedTz() {
+    const char* old = getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+  }
+  ~ScopedTz() {
+    if (had_) {
+      setenv("TZ", old_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  void Set(const std::string& value) {
+    setenv("TZ", value.c_str(), 1);
+    tzset();
+  }
+
+ private:
+  bool had_;
+  std::string old_;
+};
+
+bool LibcAt(Time instant, LocalType* local) {
+  const time_t t = static_cast<time_t>(instant);
+  tm fields;
+  if (!localtime_r(&t, &fields)) return false;
+  local->offset = static_cast<int32_t>(fields.tm_gmtoff);
+  local->isdst = fields.tm_isdst > 0;
+  return true;
+}
+
+std::string Describe(const LocalType& local) {
+  return std::to_string(local.offset) + (local.isdst ? " dst" : " std");
+}
+
+// Compares the reader with localtime_r (TZ already set to the zone) at
+// every change the reader gives from `from` to `to` and the second before
+// it, and every `step` between; each change must be one localtime_r sees.
+// Returns the mismatches, the first few reported.
+int Agreement(const std::string& name, const tzif::Zone& zone, Time from,
+              Time to, Time step) {
+  int mismatches = 0;
+  const auto check = [&](Time t) {
+    tzif::Stretch stretch;
+    LocalType libc;
+    if (t < kFirst || t > kLast || !LibcAt(t, &libc)) return;
+    const bool answered = tzif::StretchAt(zone, t, &stretch);
+    if (answered && stretch.local == libc && stretch.from <= t &&
+        t < stretch.until) {
+      return;
+    }
+    if (++mismatches <= 5) {
+      ADD_FAILURE() << name << " at " << t << ": reader "
+                    << (answered ? Describe(stretch.local) : "none")
+                    << ", localtime_r " << Describe(libc);
+    }
+  };
+  for (Time t = from; t < to; t += step) check(t);
+  tzif::Stretch stretch;
+  for (Time t = from; t < to && tzif::StretchAt(zone, t, &stretch);
+       t = stretch.until) {
+    if (stretch.until == tzif::kLatest) break;
+    check(stretch.until - 1);
+    check(stretch.until);
+    // A change the reader gives is a change.
+    LocalType before, after;
+    if (stretch.until <= kLast && LibcAt(stretch.until - 1, &before) &&
+        LibcAt(stretch.until, &after) && before == after &&
+        ++mismatches <= 5) {
+      ADD_FAILURE() << name << ": no change at " << stretch.until;
+    }
+  }
+  return mismatches;
+}
+
+TEST(Tzif, EveryInstalledZoneAgreesWithTheCLibrary) {
+  ScopedTz tz;
+  std::vector<std::string> folders{kZoneFolder}, files;
+  while (!folders.empty()) {
+    const std::string folder = folders.back();
+    folders.pop_back();
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr) << folder;
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      const std::string path = folder + "/" + entry->d_name;
+      struct stat info;
+      if (stat(path.c_str(), &info) != 0) continue;
+      if (S_ISDIR(info.st_mode)) {
+        folders.push_back(path);
+      } else if (ReadWhole(path).compare(0, 4, "TZif") == 0) {
+        files.push_back(path);
+      }
+    }
+    closedir(dir);
+  }
+  auto zone = std::make_unique<tzif::Zone>();
+  int refused = 0, mismatched = 0;
+  for (const std::string& path : files) {
+    const ReadResult read = Read(ReadWhole(path), zone.get());
+    if (read != ReadResult::kRead) {
+      ++refused;
+      ADD_FAILURE() << path << " refused: " << static_cast<int>(read);
+      continue;
+    }
+    tz.Set(path);
+    // T-1 and T of every change from 1970 to 2100, and a grid from 1900
+    // to 2300.
+    const Time start1900 = -2208988800, start1970 = 0, start2100 = 4102444800;
+    if (Agreement(path, *zone, start1970, start2100, 7 * kDay) +
+            Agreement(path, *zone, start1900, start1900 + 400 * kYear,
+                      29 * kDay + 3601) >
+        0) {
+      ++mismatched;
+    }
+  }
+  printf("%zu zone files: %d refused, %d with mismatches\n", files.size(),
+         refused, mismatched);
+  EXPECT_GT(files.size(), 500u);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(mismatched, 0);
+}
+
+// TZ values that are rules, none of them a file's name: what the parser
+// makes of them, and for those it answers, the same answers as the C
+// library's.
+struct RuleCase {
+  const char* text;
+  ParseResult result;
+};
+const RuleCase kRules[] = {
+    {"EST5EDT,M3.2.0,M11.1.0", ParseResult::kRule},
+    {"EST5EDT4,M3.2.0/2:00:00,M11.1.0/2", ParseResult::kRule},
+    {"<+0330>-3:30", ParseResult::kRule},
+    {"<-0330>3:30", ParseResult::kRule},
+    {"UTC0", ParseResult::kRule},
+    {"ABC+12", ParseResult::kRule},
+    {"XYZ-14", ParseResult::kRule},
+    {"ABC-5:45:30", ParseResult::kRule},
+    {"<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", ParseResult::kRule},
+    {"IST-1GMT0,M10.5.0,M3.5.0/1", ParseResult::kRule},
+    {"IST-2IDT,M3.4.4/26,M10.5.0", ParseResult::kRule},
+    {"<+13>-13<+14>,M9.5.0/3,M4.1.0/4", ParseResult::kRule},
+    {"AAA3BBB,J60/2,J300/2", ParseResult::kRule},
+    {"AAA3BBB,J1/0,J365/25", ParseResult::kRule},
+    {"AAA3BBB,59/2,300", ParseResult::kRule},
+    {"AAA3BBB,0/0,365/23:59:59", ParseResult::kRule},
+    {"AAA-3BBB-5,M1.1.0/-167,M12.5.6/167", ParseResult::kRule},
+    {"CET-1CEST,M3.5.0,M10.5.0/3", ParseResult::kRule},
+    {"NZST-12NZDT,M9.5.0,M4.1.0/3", ParseResult::kRule},
+    {"<A1x>+0<B2y>-1,M2.5.6/12,M2.5.0/12", ParseResult::kRule},
+    {"<A1>+0", ParseResult::kUtc},
+    {"EST5EDT,M3.2.0,M11.1.0/2,junk", ParseResult::kRule},
+    {"AAA24", ParseResult::kRule},
+    {"foo", ParseResult::kUtc},
+    {"ab5", ParseResult::kUtc},
+    {"<X>25", ParseResult::kUtc},
+    {"<X>24:70", ParseResult::kUtc},
+    {"<AB>5", ParseResult::kUtc},
+    {"QQQ", ParseResult::kUtc},
+    {"EST5:", ParseResult::kRefused},
+    {"EST5EDT,M13.1.0,M11.1.0", ParseResult::kRefused},
+    {"EST5EDT,M3.6.0,M11.1.0", ParseResult::kRefused},
+    {"EST5EDT,J0,J100", ParseResult::kRefused},
+    {"EST5EDT,M3.2.0", ParseResult::kRefused},
+    {"EST5EDT,M3.2.0,M11.1.0xyz", ParseResult::kRefused},
+    {"EST5EDT,M3.2.0/+2,M11.1.0", ParseResult::kRefused},
+    {"EST5ED", ParseResult::kRefused},
+};
+
+TEST(Tzif, RulesAgreeWithTheCLibrary) {
+  ScopedTz tz;
+  auto zone = std::make_unique<tzif::Zone>();
+  for (const RuleCase& c : kRules) {
+    SCOPED_TRACE(c.text);
+    struct stat info;
+    ASSERT_NE(stat((std::string(kZoneFolder) + "/" + c.text).c_str(), &info),
+              0)
+        << "a file of that name exists";
+    tzif::Rule rule;
+    const ParseResult parsed = tzif::ParseRule(c.text, strlen(c.text), &rule);
+    EXPECT_EQ(static_cast<int>(parsed), static_cast<int>(c.result));
+    if (parsed == ParseResult::kRefused) continue;
+    if (parsed == ParseResult::kUtc) rule = tzif::Rule{};
+    tzif::ZoneOfRule(rule, zone.get());
+    tz.Set(c.text);
+    const Time start1900 = -2208988800;
+    EXPECT_EQ(Agreement(c.text, *zone, start1900, start1900 + 300 * kYear,
+                        5 * kDay + 3599),
+              0);
+  }
+}
+
+// Zone files of our own, made with zic.
+class TzifFixtures : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/tzifXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    const std::string source = directory_ + "/zones.zi";
+    FILE* file = fopen(source.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs(kSource, file);
+    fclose(file);
+    for (const char* bloat : {"fat", "slim"}) {
+      const std::string command = std::string("zic -b ") + bloat + " -d " +
+                                  directory_ + "/" + bloat + " " + source +
+                                  " 2>&1";
+      ASSERT_EQ(system(command.c_str()), 0) << command;
+    }
+    const std::string leaps = std::string("zic -b fat -L ") + kZoneFolder +
+                              "/leapseconds -d " + directory_ + "/right " +
+                              source + " 2>&1";
+    ASSERT_EQ(system(leaps.c_str()), 0) << leaps;
+  }
+  static void TearDownTestSuite() {
+    EXPECT_EQ(system(("rm -rf " + directory_).c_str()), 0);
+  }
+  static std::string Path(const std::string& name) {
+    return directory_ + "/" + name;
+  }
+  // A written file of ours, to be read by the C library.
+  static std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = Path(name);
+    FILE* file = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    return path;
+  }
+
+  // The file read, and its answers equal to the C library's.
+  static void Agrees(const std::string& path, const std::string& bytes) {
+    SCOPED_TRACE(path);
+    auto zone = std::make_unique<tzif::Zone>();
+    ASSERT_EQ(static_cast<int>(Read(bytes, zone.get())),
+              static_cast<int>(ReadResult::kRead));
+    ScopedTz tz;
+    tz.Set(path);
+    const Time start1900 = -2208988800;
+    EXPECT_EQ(Agreement(path, *zone, start1900, start1900 + 400 * kYear,
+                        3 * kDay + 3607),
+              0);
+  }
+
+  static const char kSource[];
+  static std::string directory_;
+};
+std::string TzifFixtures::directory_;
+
+const char TzifFixtures::kSource[] = R"(
+Rule US 1967 max - Mar Sun>=8 2:00 1:00 D
+Rule US 1967 max - Nov Sun>=1 2:00 0 S
+Zone Fix/Always -5:00 US E%sT
+Zone Fix/Fixed 5:30 - IST
+Rule EU 1981 max - Mar lastSun 1:00u 1:00 S
+Rule EU 1996 max - Oct lastSun 1:00u 0 -
+Zone Fix/Nuuk -3:00 - -03 1990
+   -2:00 EU -02/-01
+Zone Fix/Minus3 -3:00 - -03 1990
+   -3:00 EU -03/-02
+Rule Zion 2013 max - Mar Fri>=23 2:00 1:00 D
+Rule Zion 2013 max - Oct lastSun 2:00 0 S
+Zone Fix/Zion 2:00 - IST 2000
+   2:00 Zion I%sT
+Rule Eire 1981 max - Mar lastSun 1:00u 0 -
+Rule Eire 1996 max - Oct lastSun 1:00u -1:00 -
+Zone Fix/Eire 0:00 - GMT 1990
+   1:00 Eire IST/GMT
+Rule South 1990 max - Oct Sun>=1 2:00 1:00 -
+Rule South 1990 max - Mar Sun>=15 3:00 0 -
+Zone Fix/South 10:00 - +10 1985
+   10:00 South +10/+11
+)";
+
+// The footers zic writes for these, each read and answered alike in a fat
+// file, a slim one (whose table ends early, the rule answering the rest)
+// and one with leap seconds.
+TEST_F(TzifFixtures, ZicFilesAgreeWithTheCLibrary) {
+  const struct {
+    const char* name;
+    const char* footer;
+  } zones[] = {
+      {"Fix/Always", "EST5EDT,M3.2.0,M11.1.0"},
+      {"Fix/Fixed", "IST-5:30"},
+      {"Fix/Nuuk", "<-02>2<-01>,M3.5.0/-1,M10.5.0/0"},
+      {"Fix/Minus3", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1"},
+      {"Fix/Zion", "IST-2IDT,M3.4.4/26,M10.5.0"},
+      {"Fix/Eire", "IST-1GMT0,M10.5.0,M3.5.0/1"},
+      {"Fix/South", "<+10>-10<+11>,M10.1.0,M3.3.0/3"},
+  };
+  for (const auto& z : zones) {
+    for (const char* kind : {"fat/", "slim/", "right/"}) {
+      const std::string path = Path(std::string(kind) + z.name);
+      const std::string bytes = ReadWhole(path);
+      ASSERT_FALSE(bytes.empty()) << path;
+      if (std::string(kind) != "right/") {
+        EXPECT_NE(bytes.find(std::string("\n") + z.footer + "\n"),
+                  std::string::npos)
+            << path << " has another footer";
+      }
+      Agrees(path, bytes);
+      auto zone = std::make_unique<tzif::Zone>();
+      Read(bytes, zone.get());
+      EXPECT_EQ(zone->leapCount > 0, std::string(kind) == "right/") << path;
+    }
+  }
+}
+
+// The header's counts, at their places.
+enum Count { kIsut = 20, kIsstd = 24, kLeap = 28, kTime = 32, kType = 36,
+             kChars = 40 };
+uint32_t CountAt(const std::string& bytes, size_t header, Count count) {
+  const auto* p =
+      reinterpret_cast<const unsigned char*>(bytes.data()) + header + count;
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 |
+         p[3];
+}
+void SetCount(std::string* bytes, size_t header, Count count, uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    (*bytes)[header + count + i] = static_cast<char>(value >> (24 - 8 * i));
+  }
+}
+size_t FirstBlockEnd(const std::string& bytes) {
+  const uint32_t time = CountAt(bytes, 0, kTime);
+  return 44 + time * 5 + CountAt(bytes, 0, kType) * 6 +
+         CountAt(bytes, 0, kChars) + CountAt(bytes, 0, kLeap) * 8 +
+         CountAt(bytes, 0, kIsstd) + CountAt(bytes, 0, kIsut);
+}
+
+// A version-1 file: a fat file's first block alone, marked version 1. Its
+// table ends in 2037 and has no footer: its last type answers after.
+TEST_F(TzifFixtures, VersionOneFileAgreesWithTheCLibrary) {
+  for (const char* name : {"fat/Fix/Always", "fat/Fix/Eire", "right/Fix/Zion"}) {
+    std::string bytes = ReadWhole(Path(name));
+    bytes.resize(FirstBlockEnd(bytes));
+    bytes[4] = '\0';
+    Agrees(Write("v1", bytes), bytes);
+  }
+}
+
+// A file with no transitions at all, its footer a rule with daylight time:
+// answered as the C library answers it.
+TEST_F(TzifFixtures, FileWithOnlyAFooterAgreesWithTheCLibrary) {
+  std::string bytes = ReadWhole(Path("slim/Fix/Always"));
+  const size_t second = FirstBlockEnd(bytes);
+  ASSERT_EQ(CountAt(bytes, second, kTime), 1u);
+  // One transition to one type: drop both the time and its index.
+  bytes.erase(second + 44, 9);
+  SetCount(&bytes, second, kTime, 0);
+  Agrees(Write("footer-only", bytes), bytes);
+  auto zone = std::make_unique<tzif::Zone>();
+  Read(bytes, zone.get());
+  EXPECT_EQ(zone->transitionCount, 0);
+  EXPECT_TRUE(zone->hasRule);
+}
+
+// Every prefix of a file is refused; so is a file with a byte more, or
+// with any count one more or one less than its data.
+TEST_F(TzifFixtures, ShortAndMiscountedFilesAreRefused) {
+  auto zone = std::make_unique<tzif::Zone>();
+  for (const char* name : {"fat/Fix/Zion", "slim/Fix/Eire", "right/Fix/South"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = ReadWhole(Path(name));
+    ASSERT_EQ(static_cast<int>(Read(bytes, zone.get())),
+              static_cast<int>(ReadResult::kRead));
+    for (size_t size = 0; size < bytes.size(); ++size) {
+      EXPECT_NE(static_cast<int>(Read(bytes.substr(0, size), zone.get())),
+                static_cast<int>(ReadResult::kRead))
+          << "cut to " << size;
+    }
+    EXPECT_EQ(static_cast<int>(Read(bytes + "x", zone.get())),
+              static_cast<int>(ReadResult::kBadCounts));
+    const size_t second = FirstBlockEnd(bytes);
+    for (const size_t header : {size_t{0}, second}) {
+      for (const Count count : {kIsut, kIsstd, kLeap, kTime, kType, kChars}) {
+        for (const int change : {-1, 1}) {
+          const uint32_t was = CountAt(bytes, header, count);
+          if (was == 0 && change < 0) continue;
+          std::string wrong = bytes;
+          SetCount(&wrong, header, count, was + static_cast<uint32_t>(change));
+          EXPECT_NE(static_cast<int>(Read(wrong, zone.get())),
+                    static_cast<int>(ReadResult::kRead))
+              << "count at " << header + count << " by " << change;
+        }
+      }
+    }
+  }
+}
+
+// What the reader refuses besides: an unknown version, a type index out of
+// range, times out of order, a footer it does not answer, a file beyond
+// its buffer.
+TEST_F(TzifFixtures, BadDataIsRefused) {
+  auto zone = std::make_unique<tzif::Zone>();
+  const std::string bytes = ReadWhole(Path("fat/Fix/Always"));
+  const size_t second = FirstBlockEnd(bytes);
+  const uint32_t times = CountAt(bytes, second, kTime);
+  const size_t data = second + 44;
+  struct Fault {
+    const char* what;
+    size_t at;
+    char value;
+    ReadResult result;
+  } faults[] = {
+      {"version 5", 4, '5', ReadResult::kNotTzif},
+      {"second header's version", second + 4, '3', ReadResult::kNotTzif},
+      {"type index", data + times * 8 + 1, 7, ReadResult::kBadData},
+      {"times out of order", data + 8 * 3, 0x7f, ReadResult::kBadData},
+      {"isdst 2", data + times * 9 + 4, 2, ReadResult::kBadData},
+      {"footer", bytes.size() - 3, '#', ReadResult::kBadFooter},
+  };
+  for (const Fault& f : faults) {
+    std::string wrong = bytes;
+    wrong[f.at] = f.value;
+    EXPECT_EQ(static_cast<int>(Read(wrong, zone.get())),
+              static_cast<int>(f.result))
+        << f.what;
+  }
+  std::string big = bytes;
+  big.resize(tzif::kMostBytes + 1);
+  EXPECT_EQ(static_cast<int>(Read(big, zone.get())),
+            static_cast<int>(ReadResult::kTooLarge));
+}
+
+}  // namespace
