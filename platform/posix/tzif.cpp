@@ -497,8 +497,9 @@ class Timeline {
   const Zone& zone_;
 };
 
-// How many possible changes are passed over looking for a real one; a
-// stretch that long ends at the last one looked at.
+// How many possible changes are passed over looking for a real one (a
+// rule's year starts among them: at least 680 years). A stretch longer
+// than that is taken as unbounded on that side.
 constexpr int kMostSteps = 2048;
 
 }  // namespace
@@ -510,15 +511,13 @@ bool StretchAt(const Zone& zone, Time instant, Stretch* stretch) {
   const Timeline line(zone);
   const LocalType local = line.At(instant);
   Time until = line.Next(instant);
-  for (int i = 0; i < kMostSteps && until < kReach && line.At(until) == local;
-       ++i) {
-    until = line.Next(until);
+  for (int i = 0; until < kReach && line.At(until) == local; ++i) {
+    until = i < kMostSteps ? line.Next(until) : kLatest;
   }
   if (until >= kReach) until = kLatest;
   Time from = line.Previous(instant);
-  for (int i = 0; i < kMostSteps && from > -kReach && line.At(from - 1) == local;
-       ++i) {
-    from = line.Previous(from - 1);
+  for (int i = 0; from > -kReach && line.At(from - 1) == local; ++i) {
+    from = i < kMostSteps ? line.Previous(from - 1) : kEarliest;
   }
   if (from <= -kReach) from = kEarliest;
   stretch->local = local;

@@ -103,9 +103,9 @@ ReadResult ReadTzif(const unsigned char* bytes, size_t size, Zone* zone);
 void ZoneOfRule(const Rule& rule, Zone* zone);
 
 // The local time type at an instant, and the stretch [from, until) around
-// it over which it holds: from is the last change to it (kEarliest when
-// none is known), until the next change from it (kLatest when none). Only
-// changes of offset or flag count. False where the C library itself would
+// it over which it holds: from is the last change to it, until the next
+// change from it; kEarliest and kLatest when there is none within some 680
+// years or more. Only changes of offset or flag count. False where the C library itself would
 // fail (years beyond its reach).
 struct Stretch {
   LocalType local;
