@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/posix/tzif.h"
+#include "tests/support/scoped_tz.h"
 
 namespace {
 
@@ -57,32 +58,6 @@ ReadResult Read(const std::string& bytes, tzif::Zone* zone) {
   return tzif::ReadTzif(reinterpret_cast<const unsigned char*>(bytes.data()),
                         bytes.size(), zone);
 }
-
-// TZ set for the test's life, and put back.
-class ScopedTz {
- public:
-  ScopedTz() {
-    const char* old = getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-  }
-  ~ScopedTz() {
-    if (had_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  void Set(const std::string& value) {
-    setenv("TZ", value.c_str(), 1);
-    tzset();
-  }
-
- private:
-  bool had_;
-  std::string old_;
-};
 
 bool LibcAt(Time instant, LocalType* local) {
   const time_t t = static_cast<time_t>(instant);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/posix/posix_platform.h"
+#include "tests/support/scoped_tz.h"
 #include "tests/support/utc.h"
 
 namespace {
@@ -29,32 +30,6 @@ using platform::TimeZoneInformation;
 
 constexpr time_t kDay = 86400;
 constexpr time_t kYear = 365 * kDay;
-
-// Sets TZ for the test's life, and puts it back.
-class ScopedTz {
- public:
-  ScopedTz() {
-    const char* old = getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-  }
-  ~ScopedTz() {
-    if (had_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  void Set(const std::string& value) {
-    setenv("TZ", value.c_str(), 1);
-    tzset();
-  }
-
- private:
-  bool had_;
-  std::string old_;
-};
 
 struct Zone {
   DWORD state;
