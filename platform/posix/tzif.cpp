@@ -498,9 +498,10 @@ class Timeline {
 };
 
 // How many possible changes are passed over looking for a real one (a
-// rule's year starts among them: at least 680 years). A stretch longer
-// than that is taken as unbounded on that side.
-constexpr int kMostSteps = 2048;
+// rule's year starts among them: at least 130 years; the C library's rule
+// changes nothing before 1970). A stretch longer than that is taken as
+// unbounded on that side.
+constexpr int kMostSteps = 400;
 
 }  // namespace
 

@@ -104,7 +104,7 @@ void ZoneOfRule(const Rule& rule, Zone* zone);
 
 // The local time type at an instant, and the stretch [from, until) around
 // it over which it holds: from is the last change to it, until the next
-// change from it; kEarliest and kLatest when there is none within some 680
+// change from it; kEarliest and kLatest when there is none within some 130
 // years or more. Only changes of offset or flag count. False where the C library itself would
 // fail (years beyond its reach).
 struct Stretch {

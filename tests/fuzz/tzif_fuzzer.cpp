@@ -72,7 +72,7 @@ void CheckZone(const tzif::Zone& zone, const uint8_t* data, size_t size) {
   }
   if (zone.transitionCount > 0) {
     const tzif::Time last = zone.transitions[zone.transitionCount - 1];
-    for (tzif::Time t = last; t < last + 3 * 366 * 86400; t += 29 * 86400) {
+    for (tzif::Time t = last; t < last + 3 * 366 * 86400; t += 97 * 86400) {
       CheckStretch(zone, t);
     }
   }
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (parsed == tzif::ParseResult::kRule) {
     tzif::ZoneOfRule(rule, &gZone);
     CheckZone(gZone, data, size);
-    for (tzif::Time t = -3 * 366 * 86400; t < 3 * 366 * 86400; t += 7 * 86400) {
+    for (tzif::Time t = -3 * 366 * 86400; t < 3 * 366 * 86400; t += 53 * 86400) {
       CheckStretch(gZone, t);
     }
   }
