@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/posix/tzif.h"
+#include "platform/posix/zone_source.h"
 #include "tests/support/scoped_tz.h"
 
 namespace {
@@ -460,6 +461,72 @@ TEST_F(TzifFixtures, BadDataIsRefused) {
   big.resize(tzif::kMostBytes + 1);
   EXPECT_EQ(static_cast<int>(Read(big, zone.get())),
             static_cast<int>(ReadResult::kTooLarge));
+}
+
+// The zone for a TZ value, found as the C library finds it: the TZ value
+// (unset, empty, with a colon, a name under TZDIR or the zone folder, an
+// absolute path, no file and a rule or nothing usable), each loaded and
+// agreeing with localtime_r; or, where the value is not modelled, no zone.
+TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
+  const std::string own = Path("fat");
+  const struct {
+    const char* tz;     // nullptr: unset
+    const char* tzdir;  // nullptr: unset
+    bool loads;
+    bool fromFile;
+  } cases[] = {
+      {nullptr, nullptr, true, true},
+      {"", nullptr, true, true},
+      {":", nullptr, true, true},
+      {"Europe/Berlin", nullptr, true, true},
+      {":Europe/Berlin", nullptr, true, true},
+      {"/usr/share/zoneinfo/Asia/Tokyo", nullptr, true, true},
+      {":/usr/share/zoneinfo/America/Santiago", nullptr, true, true},
+      {"EST5EDT", nullptr, true, true},
+      {"right/Europe/London", nullptr, true, true},
+      {"Fix/Eire", own.c_str(), true, true},
+      {"Europe/Paris", "", true, true},
+      {"Fix/Eire", nullptr, true, false},  // no such file: not a rule, UTC
+      {"Nowhere/Zone", nullptr, true, false},
+      {"EST5EDT,M3.2.0,M11.1.0", own.c_str(), true, false},
+      {"<+0330>-3:30", nullptr, true, false},
+      {"zone.tab", nullptr, false, false},  // not a zone file
+      {"Europe", nullptr, false, false},    // a folder
+      {"ABC5DEF", nullptr, false, false},   // the default rules' file
+  };
+  ScopedTz tz;
+  const char* oldDir = getenv("TZDIR");
+  const std::string keptDir = oldDir ? oldDir : "";
+  auto zone = std::make_unique<tzif::Zone>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tz ? c.tz : "(unset)") + " in " +
+                 (c.tzdir ? c.tzdir : "(unset)"));
+    platform::posix::FileIdentity file;
+    const bool loaded = platform::posix::LoadZone(c.tz, c.tzdir, zone.get(), &file);
+    EXPECT_EQ(loaded, c.loads);
+    if (!loaded) continue;
+    EXPECT_EQ(file.present, c.fromFile);
+    if (c.tzdir) {
+      setenv("TZDIR", c.tzdir, 1);
+    } else {
+      unsetenv("TZDIR");
+    }
+    if (c.tz) {
+      tz.Set(c.tz);
+    } else {
+      unsetenv("TZ");
+      tzset();
+    }
+    const Time start1900 = -2208988800;
+    EXPECT_EQ(Agreement(c.tz ? c.tz : "(unset)", *zone, start1900,
+                        start1900 + 300 * kYear, 11 * kDay + 3607),
+              0);
+  }
+  if (oldDir) {
+    setenv("TZDIR", keptDir.c_str(), 1);
+  } else {
+    unsetenv("TZDIR");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// The zone for a TZ value (see zone_source.h).
+#include "platform/posix/zone_source.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::posix {
+namespace {
+
+constexpr char kDefaultFile[] = "/etc/localtime";
+constexpr char kDefaultFolder[] = "/usr/share/zoneinfo";
+constexpr size_t kMostPath = 4096;
+
+enum class Opened { kRead, kNone, kUnreadable };
+
+// Reads a whole file of at most kMostBytes into `bytes`. kNone when it does
+// not open (the C library then takes the value as a rule).
+Opened ReadFile(const char* path, unsigned char* bytes, size_t* size,
+                FileIdentity* file) {
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Opened::kNone;
+  struct stat info;
+  Opened result = Opened::kUnreadable;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    size_t got = 0;
+    for (;;) {
+      // One byte beyond the most, to see a file too large.
+      const ssize_t n = read(fd, bytes + got, tzif::kMostBytes + 1 - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) result = Opened::kRead;
+        break;
+      }
+      got += static_cast<size_t>(n);
+      if (got > tzif::kMostBytes) break;
+    }
+    *size = got;
+    file->present = true;
+    file->device = static_cast<uint64_t>(info.st_dev);
+    file->inode = static_cast<uint64_t>(info.st_ino);
+    file->mtimeSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    file->mtimeNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  }
+  close(fd);
+  return result;
+}
+
+void Utc(tzif::Zone* zone) { tzif::ZoneOfRule(tzif::Rule{}, zone); }
+
+}  // namespace
+
+bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
+              FileIdentity* file) {
+  *file = FileIdentity{};
+  if (tz && *tz == '\0') tz = "Universal";
+  if (tz && *tz == ':') ++tz;
+  const bool byDefault = !tz || *tz == '\0' || strcmp(tz, kDefaultFile) == 0;
+  char path[kMostPath];
+  if (byDefault) {
+    memcpy(path, kDefaultFile, sizeof kDefaultFile);
+  } else if (*tz == '/') {
+    const size_t length = strlen(tz);
+    if (length >= sizeof path) return false;
+    memcpy(path, tz, length + 1);
+  } else {
+    const char* folder = tzdir && *tzdir ? tzdir : kDefaultFolder;
+    const size_t folderLength = strlen(folder), length = strlen(tz);
+    if (folderLength + 1 + length >= sizeof path) return false;
+    memcpy(path, folder, folderLength);
+    path[folderLength] = '/';
+    memcpy(path + folderLength + 1, tz, length + 1);
+  }
+  unsigned char bytes[tzif::kMostBytes + 1];
+  size_t size = 0;
+  switch (ReadFile(path, bytes, &size, file)) {
+    case Opened::kRead:
+      return tzif::ReadTzif(bytes, size, zone) == tzif::ReadResult::kRead;
+    case Opened::kUnreadable:
+      return false;
+    case Opened::kNone:
+      break;
+  }
+  // No file: the default one's absence is UTC, anything else a rule.
+  if (byDefault) {
+    Utc(zone);
+    return true;
+  }
+  tzif::Rule rule;
+  switch (tzif::ParseRule(tz, strlen(tz), &rule)) {
+    case tzif::ParseResult::kRule:
+      tzif::ZoneOfRule(rule, zone);
+      return true;
+    case tzif::ParseResult::kUtc:
+      Utc(zone);
+      return true;
+    case tzif::ParseResult::kRefused:
+      break;
+  }
+  return false;
+}
+
+}  // namespace platform::posix
