@@ -5,6 +5,9 @@
 // (a version-1-only file, a slim one, version-3 hours, negative daylight
 // time, leap seconds); and files cut short or with counts that disagree
 // with their size, which are refused.
+// 64-bit directory offsets also where long is 32 bits: readdir under
+// qemu-user for a 32-bit guest otherwise fails on the host's file system.
+#define _FILE_OFFSET_BITS 64
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
