@@ -108,8 +108,7 @@ int Agreement(const std::string& name, const tzif::Zone& zone, Time from,
     // A change the reader gives is a change.
     LocalType before, after;
     if (stretch.until <= kLast && LibcAt(stretch.until - 1, &before) &&
-        LibcAt(stretch.until, &after) && before == after &&
-        ++mismatches <= 5) {
+        LibcAt(stretch.until, &after) && before == after && ++mismatches <= 5) {
       ADD_FAILURE() << name << ": no change at " << stretch.until;
     }
   }
@@ -217,8 +216,7 @@ TEST(Tzif, RulesAgreeWithTheCLibrary) {
   for (const RuleCase& c : kRules) {
     SCOPED_TRACE(c.text);
     struct stat info;
-    ASSERT_NE(stat((std::string(kZoneFolder) + "/" + c.text).c_str(), &info),
-              0)
+    ASSERT_NE(stat((std::string(kZoneFolder) + "/" + c.text).c_str(), &info), 0)
         << "a file of that name exists";
     tzif::Rule rule;
     const ParseResult parsed = tzif::ParseRule(c.text, strlen(c.text), &rule);
@@ -351,8 +349,14 @@ TEST_F(TzifFixtures, ZicFilesAgreeWithTheCLibrary) {
 }
 
 // The header's counts, at their places.
-enum Count { kIsut = 20, kIsstd = 24, kLeap = 28, kTime = 32, kType = 36,
-             kChars = 40 };
+enum Count {
+  kIsut = 20,
+  kIsstd = 24,
+  kLeap = 28,
+  kTime = 32,
+  kType = 36,
+  kChars = 40
+};
 uint32_t CountAt(const std::string& bytes, size_t header, Count count) {
   const auto* p =
       reinterpret_cast<const unsigned char*>(bytes.data()) + header + count;
@@ -374,7 +378,8 @@ size_t FirstBlockEnd(const std::string& bytes) {
 // A version-1 file: a fat file's first block alone, marked version 1. Its
 // table ends in 2037 and has no footer: its last type answers after.
 TEST_F(TzifFixtures, VersionOneFileAgreesWithTheCLibrary) {
-  for (const char* name : {"fat/Fix/Always", "fat/Fix/Eire", "right/Fix/Zion"}) {
+  for (const char* name :
+       {"fat/Fix/Always", "fat/Fix/Eire", "right/Fix/Zion"}) {
     std::string bytes = ReadWhole(Path(name));
     bytes.resize(FirstBlockEnd(bytes));
     bytes[4] = '\0';
@@ -402,7 +407,8 @@ TEST_F(TzifFixtures, FileWithOnlyAFooterAgreesWithTheCLibrary) {
 // with any count one more or one less than its data.
 TEST_F(TzifFixtures, ShortAndMiscountedFilesAreRefused) {
   auto zone = std::make_unique<tzif::Zone>();
-  for (const char* name : {"fat/Fix/Zion", "slim/Fix/Eire", "right/Fix/South"}) {
+  for (const char* name :
+       {"fat/Fix/Zion", "slim/Fix/Eire", "right/Fix/South"}) {
     SCOPED_TRACE(name);
     const std::string bytes = ReadWhole(Path(name));
     ASSERT_EQ(static_cast<int>(Read(bytes, zone.get())),
@@ -505,7 +511,8 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
     SCOPED_TRACE(std::string(c.tz ? c.tz : "(unset)") + " in " +
                  (c.tzdir ? c.tzdir : "(unset)"));
     platform::posix::FileIdentity file;
-    const bool loaded = platform::posix::LoadZone(c.tz, c.tzdir, zone.get(), &file);
+    const bool loaded =
+        platform::posix::LoadZone(c.tz, c.tzdir, zone.get(), &file);
     EXPECT_EQ(loaded, c.loads);
     if (!loaded) continue;
     EXPECT_EQ(file.present, c.fromFile);

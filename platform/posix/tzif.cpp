@@ -1,6 +1,8 @@
 // The TZif reader and the TZ rule parser (see tzif.h).
 #include "platform/posix/tzif.h"
 
+#include <string.h>
+
 #include <initializer_list>
 
 namespace platform::posix::tzif {
@@ -101,27 +103,27 @@ LocalType RuleAt(const Rule& rule, Time instant) {
 Time RuleNext(const Rule& rule, Time instant) {
   if (!rule.hasDaylight) return kLatest;
   const int64_t year = YearOf(instant);
-  Time next = YearStart(year + 1);
   const Time begin = YearStart(year);
-  const Time changes[2] = {ChangeIn(rule.start, year, rule.standard.offset),
-                           ChangeIn(rule.end, year, rule.daylight.offset)};
-  for (const Time change : changes) {
+  Time next = YearStart(year + 1);
+  const auto consider = [&](Time change) {
     if (change >= begin && change > instant && change < next) next = change;
-  }
+  };
+  consider(ChangeIn(rule.start, year, rule.standard.offset));
+  consider(ChangeIn(rule.end, year, rule.daylight.offset));
   return next;
 }
 Time RulePrevious(const Rule& rule, Time instant) {
   if (!rule.hasDaylight) return kEarliest;
   const int64_t year = YearOf(instant);
-  Time previous = YearStart(year);
   const Time end = YearStart(year + 1);
-  const Time changes[2] = {ChangeIn(rule.start, year, rule.standard.offset),
-                           ChangeIn(rule.end, year, rule.daylight.offset)};
-  for (const Time change : changes) {
+  Time previous = YearStart(year);
+  const auto consider = [&](Time change) {
     if (change < end && change <= instant && change > previous) {
       previous = change;
     }
-  }
+  };
+  consider(ChangeIn(rule.start, year, rule.standard.offset));
+  consider(ChangeIn(rule.end, year, rule.daylight.offset));
   return previous;
 }
 
@@ -169,8 +171,8 @@ bool Name(Text* text) {
   if (text->peek() != '<') return false;
   text->skip();
   const char* inner = text->at();
-  for (char c = text->peek(); Text::IsAlpha(c) || Text::IsDigit(c) ||
-                              c == '+' || c == '-';
+  for (char c = text->peek();
+       Text::IsAlpha(c) || Text::IsDigit(c) || c == '+' || c == '-';
        c = text->peek()) {
     text->skip();
   }
@@ -258,38 +260,35 @@ bool ChangeOf(Text* text, Change* change) {
 
 }  // namespace
 
-ParseResult ParseRule(const char* bytes, size_t length, Rule* rule) {
+ParseResult ParseRule(const char* text, size_t length, Rule* rule) {
   *rule = Rule{};
-  Text text(bytes, length);
   // The C library reads a rule up to its first NUL.
-  for (size_t i = 0; i < length; ++i) {
-    if (bytes[i] == '\0') {
-      text = Text(bytes, i);
-      break;
-    }
-  }
-  if (!Name(&text)) return ParseResult::kUtc;
-  const Read standard = Offset(&text, &rule->standard.offset);
+  const void* nul = memchr(text, '\0', length);
+  Text rest(
+      text,
+      nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : length);
+  if (!Name(&rest)) return ParseResult::kUtc;
+  const Read standard = Offset(&rest, &rule->standard.offset);
   if (standard == Read::kBad) return ParseResult::kUtc;
   if (standard == Read::kDangling) return ParseResult::kRefused;
   rule->daylight = rule->standard;
-  if (text.done()) return ParseResult::kRule;
-  if (!Name(&text)) return ParseResult::kRefused;
+  if (rest.done()) return ParseResult::kRule;
+  if (!Name(&rest)) return ParseResult::kRefused;
   rule->daylight.isdst = true;
   rule->hasDaylight = true;
-  if (text.peek() == ',') {
+  if (rest.peek() == ',') {
     rule->daylight.offset = rule->standard.offset + 3600;
-  } else if (Offset(&text, &rule->daylight.offset) != Read::kGood) {
+  } else if (Offset(&rest, &rule->daylight.offset) != Read::kGood) {
     return ParseResult::kRefused;
   }
   // A rule with no changes takes them from a file of default rules: not
   // read here.
-  if (!ChangeOf(&text, &rule->start) || !ChangeOf(&text, &rule->end)) {
+  if (!ChangeOf(&rest, &rule->start) || !ChangeOf(&rest, &rule->end)) {
     return ParseResult::kRefused;
   }
   // The C library reads no further than the second change; what follows
   // a comma there is not looked at.
-  if (!text.done() && text.peek() != ',') return ParseResult::kRefused;
+  if (!rest.done() && rest.peek() != ',') return ParseResult::kRefused;
   return ParseResult::kRule;
 }
 
@@ -321,7 +320,8 @@ Counts CountsOf(const unsigned char* header) {
 // counts are not the format's.
 uint64_t BlockBytes(const Counts& c, uint64_t width) {
   if (c.type == 0 || c.chars == 0) return 0;
-  if ((c.isut != 0 && c.isut != c.type) || (c.isstd != 0 && c.isstd != c.type)) {
+  if ((c.isut != 0 && c.isut != c.type) ||
+      (c.isstd != 0 && c.isstd != c.type)) {
     return 0;
   }
   return c.time * (width + 1) + c.type * uint64_t{6} + c.chars +
@@ -414,8 +414,9 @@ ReadResult ReadTzif(const unsigned char* bytes, size_t size, Zone* zone) {
   const size_t ruleBytes = close - footer - 1;
   if (ruleBytes == 0) return ReadResult::kRead;
   if (ruleBytes > kMostRuleBytes) return ReadResult::kBadFooter;
-  const ParseResult parsed = ParseRule(
-      reinterpret_cast<const char*>(bytes + footer + 1), ruleBytes, &zone->rule);
+  const ParseResult parsed =
+      ParseRule(reinterpret_cast<const char*>(bytes + footer + 1), ruleBytes,
+                &zone->rule);
   if (parsed == ParseResult::kRefused) return ReadResult::kBadFooter;
   if (parsed == ParseResult::kUtc) zone->rule = Rule{};
   zone->hasRule = true;

@@ -52,10 +52,10 @@ inline bool operator!=(const LocalType& a, const LocalType& b) {
 struct Change {
   enum Kind : uint8_t { kJulian, kZeroBased, kMonthWeekDay };
   Kind kind;
-  uint16_t day;    // Jn: 1..365; n: 0..365; Mm.w.d: d, 0..6 (Sunday 0)
-  uint8_t month;   // Mm.w.d: 1..12
-  uint8_t week;    // Mm.w.d: 1..5, 5 the last
-  int32_t seconds; // the time of day, from -167 to 167 hours
+  uint16_t day;     // Jn: 1..365; n: 0..365; Mm.w.d: d, 0..6 (Sunday 0)
+  uint8_t month;    // Mm.w.d: 1..12
+  uint8_t week;     // Mm.w.d: 1..5, 5 the last
+  int32_t seconds;  // the time of day, from -167 to 167 hours
 };
 
 // A POSIX TZ rule: standard time, and daylight time between two changes
@@ -67,9 +67,9 @@ struct Rule {
 };
 
 enum class ParseResult {
-  kRule,      // a rule, in *rule
-  kUtc,       // no standard name or offset: the C library takes UTC
-  kRefused,   // anything else the C library reads in ways not modelled
+  kRule,     // a rule, in *rule
+  kUtc,      // no standard name or offset: the C library takes UTC
+  kRefused,  // anything else the C library reads in ways not modelled
 };
 // Parses `length` bytes (no NUL needed) of a TZ value that is a rule.
 ParseResult ParseRule(const char* text, size_t length, Rule* rule);
@@ -89,12 +89,12 @@ struct Zone {
 
 enum class ReadResult {
   kRead,
-  kShort,        // cut short of what its counts say
-  kNotTzif,      // no TZif magic, or an unknown version
-  kBadCounts,    // counts the format does not allow, or bytes beyond them
-  kTooLarge,     // beyond kMostBytes or the table's capacity
-  kBadData,      // an index out of range, times out of order, a bad type
-  kBadFooter,    // a footer that is not a rule the reader answers
+  kShort,      // cut short of what its counts say
+  kNotTzif,    // no TZif magic, or an unknown version
+  kBadCounts,  // counts the format does not allow, or bytes beyond them
+  kTooLarge,   // beyond kMostBytes or the table's capacity
+  kBadData,    // an index out of range, times out of order, a bad type
+  kBadFooter,  // a footer that is not a rule the reader answers
 };
 // Reads a whole TZif file of `size` bytes.
 ReadResult ReadTzif(const unsigned char* bytes, size_t size, Zone* zone);
@@ -105,8 +105,8 @@ void ZoneOfRule(const Rule& rule, Zone* zone);
 // The local time type at an instant, and the stretch [from, until) around
 // it over which it holds: from is the last change to it, until the next
 // change from it; kEarliest and kLatest when there is none within some 130
-// years or more. Only changes of offset or flag count. False where the C library itself would
-// fail (years beyond its reach).
+// years or more. Only changes of offset or flag count. False where the C
+// library itself would fail (years beyond its reach).
 struct Stretch {
   LocalType local;
   Time from, until;

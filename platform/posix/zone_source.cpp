@@ -61,20 +61,25 @@ bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
   if (tz && *tz == '\0') tz = "Universal";
   if (tz && *tz == ':') ++tz;
   const bool byDefault = !tz || *tz == '\0' || strcmp(tz, kDefaultFile) == 0;
+  // The file's path: the value itself when absolute, else under the folder.
   char path[kMostPath];
+  size_t used = 0;
+  const auto append = [&](const char* part) {
+    const size_t length = strlen(part);
+    if (used + length >= sizeof path) return false;
+    memcpy(path + used, part, length + 1);  // with its NUL
+    used += length;
+    return true;
+  };
   if (byDefault) {
-    memcpy(path, kDefaultFile, sizeof kDefaultFile);
-  } else if (*tz == '/') {
-    const size_t length = strlen(tz);
-    if (length >= sizeof path) return false;
-    memcpy(path, tz, length + 1);
-  } else {
-    const char* folder = tzdir && *tzdir ? tzdir : kDefaultFolder;
-    const size_t folderLength = strlen(folder), length = strlen(tz);
-    if (folderLength + 1 + length >= sizeof path) return false;
-    memcpy(path, folder, folderLength);
-    path[folderLength] = '/';
-    memcpy(path + folderLength + 1, tz, length + 1);
+    append(kDefaultFile);
+  } else if (*tz != '/') {
+    if (!append(tzdir && *tzdir ? tzdir : kDefaultFolder) || !append("/") ||
+        !append(tz)) {
+      return false;
+    }
+  } else if (!append(tz)) {
+    return false;
   }
   unsigned char bytes[tzif::kMostBytes + 1];
   size_t size = 0;

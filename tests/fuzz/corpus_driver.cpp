@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     }
     fclose(file);
     uint8_t* exact = static_cast<uint8_t*>(malloc(bytes.size() + 1));
-    for (size_t j = 0; j < bytes.size(); ++j) exact[j] = static_cast<uint8_t>(bytes[j]);
+    for (size_t j = 0; j < bytes.size(); ++j)
+      exact[j] = static_cast<uint8_t>(bytes[j]);
     // Every prefix too: each cut short in its own exact buffer.
     for (size_t size = 0; size <= bytes.size(); ++size) {
       uint8_t* cut = static_cast<uint8_t*>(malloc(size ? size : 1));

@@ -57,8 +57,7 @@ void CheckZone(const tzif::Zone& zone, const uint8_t* data, size_t size) {
   Check(zone.transitionCount >= 0 &&
             zone.transitionCount <= tzif::kMostTransitions,
         "transition count");
-  Check(zone.typeCount > 0 && zone.typeCount <= tzif::kMostTypes,
-        "type count");
+  Check(zone.typeCount > 0 && zone.typeCount <= tzif::kMostTypes, "type count");
   for (int32_t i = 0; i < zone.transitionCount; ++i) {
     Check(zone.typeOf[i] < zone.typeCount, "type index");
     Check(i == 0 || zone.transitions[i - 1] < zone.transitions[i], "order");
@@ -92,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (parsed == tzif::ParseResult::kRule) {
     tzif::ZoneOfRule(rule, &gZone);
     CheckZone(gZone, data, size);
-    for (tzif::Time t = -3 * 366 * 86400; t < 3 * 366 * 86400; t += 53 * 86400) {
+    for (tzif::Time t = -3 * 366 * 86400; t < 3 * 366 * 86400;
+         t += 53 * 86400) {
       CheckStretch(gZone, t);
     }
   }
