@@ -107,8 +107,9 @@ int Agreement(const std::string& name, const tzif::Zone& zone, Time from,
     check(stretch.until);
     // A change the reader gives is a change.
     LocalType before, after;
-    if (stretch.until <= kLast && LibcAt(stretch.until - 1, &before) &&
-        LibcAt(stretch.until, &after) && before == after && ++mismatches <= 5) {
+    if (stretch.until - 1 >= kFirst && stretch.until <= kLast &&
+        LibcAt(stretch.until - 1, &before) && LibcAt(stretch.until, &after) &&
+        before == after && ++mismatches <= 5) {
       ADD_FAILURE() << name << ": no change at " << stretch.until;
     }
   }
