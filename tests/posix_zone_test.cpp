@@ -397,11 +397,12 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       // difference to it; the summer's standard offset is the +01 after.
       {"Test/Down", Utc(2029, 12, 15, 0), {1, -180, 0, 60}},
       {"Test/Down", Utc(2030, 7, 1, 0), {2, -60, 0, -60}},
-      // Within a stretch only the instant shows, the stretch around it
-      // counts as before it: the +00 for the summer, and for the day at +01
-      // the flagged +00, which is negative daylight time below it.
+      // A stretch of a day between two probes is seen in the zone's own
+      // file: the summer of a day is daylight time over the +00, and the
+      // day at +01 among the flagged +00 (negative daylight time below it)
+      // is daylight time over it.
       {"Test/LastSummer", Utc(2030, 4, 13, 12), {2, 0, 0, -120}},
-      {"Test/Flagged", Utc(2030, 4, 13, 12), {0, -60, 0, 0}},
+      {"Test/Flagged", Utc(2030, 4, 13, 12), {2, 0, 0, -60}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));

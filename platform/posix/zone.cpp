@@ -25,6 +25,8 @@
 #include <type_traits>
 
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/tzif.h"
+#include "platform/posix/zone_source.h"
 
 namespace platform::posix {
 namespace {
@@ -143,6 +145,26 @@ bool Explore(time_t first, time_t last, Timeline* line) {
     at = next;
   }
   return true;
+}
+
+// The same stretches from the zone read as the C library reads it: every
+// change between first and last from its transitions or rule, none unseen.
+bool ExploreRead(const tzif::Zone& zone, time_t first, time_t last,
+                 Timeline* line) {
+  line->count = 0;
+  line->complete = true;
+  tzif::Stretch stretch;
+  for (tzif::Time at = first;; at = stretch.until) {
+    if (!tzif::StretchAt(zone, at, &stretch)) return false;
+    if (line->count == kMostRuns) {
+      line->complete = false;
+      return true;
+    }
+    Run& run = line->runs[line->count++];
+    run.local = {stretch.local.offset, stretch.local.isdst};
+    run.start = static_cast<time_t>(at);
+    if (stretch.until > last) return true;
+  }
 }
 
 // The answer at an instant: the state and biases, and the offset and flag
@@ -331,10 +353,19 @@ struct Made {
 // Makes the answer at `instant`, where localtime_r shows `now`. False when
 // localtime_r fails.
 bool Make(time_t instant, const Local& now, Made* made) {
-  // Every instant of the span looks a year either side of itself.
+  // Every instant of the span looks a year either side of itself. The
+  // zone's own file or rule gives the changes; where it cannot be read,
+  // localtime_r's probes find them.
   Timeline line;
-  if (!Explore(GridDown(Plus(instant, -(kYear + kMargin))),
-               GridUp(Plus(instant, kYear + kMargin)), &line)) {
+  const time_t first = GridDown(Plus(instant, -(kYear + kMargin)));
+  const time_t last = GridUp(Plus(instant, kYear + kMargin));
+  tzif::Zone zone;
+  FileIdentity file;
+  // Read as tzset reads them.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
+  const bool read = LoadZone(getenv("TZ"), getenv("TZDIR"), &zone, &file);
+  if (!(read ? ExploreRead(zone, first, last, &line)
+             : Explore(first, last, &line))) {
     return false;
   }
   const View view(line, instant, now);
