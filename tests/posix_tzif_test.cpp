@@ -473,6 +473,73 @@ TEST_F(TzifFixtures, BadDataIsRefused) {
             static_cast<int>(ReadResult::kTooLarge));
 }
 
+// A version-2 file of our own bytes: transitions (time, type), types
+// (offset, flag), a footer.
+std::string MakeTzif(const std::vector<std::pair<Time, int>>& transitions,
+                     const std::vector<std::pair<int32_t, bool>>& types,
+                     const std::string& footer) {
+  const auto be = [](std::string* out, uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) {
+      out->push_back(static_cast<char>(value >> (8 * i)));
+    }
+  };
+  const auto header = [&](std::string* out, uint32_t times, uint32_t typeCount,
+                          uint32_t chars) {
+    out->append("TZif2");
+    out->append(15, '\0');
+    for (const uint32_t count : {0u, 0u, 0u, times, typeCount, chars}) {
+      be(out, count, 4);
+    }
+  };
+  std::string bytes;
+  // The first block: one type, one character.
+  header(&bytes, 0, 1, 1);
+  bytes.append(7, '\0');
+  header(&bytes, static_cast<uint32_t>(transitions.size()),
+         static_cast<uint32_t>(types.size()), 4);
+  for (const auto& t : transitions)
+    be(&bytes, static_cast<uint64_t>(t.first), 8);
+  for (const auto& t : transitions)
+    bytes.push_back(static_cast<char>(t.second));
+  for (const auto& t : types) {
+    be(&bytes, static_cast<uint32_t>(t.first), 4);
+    bytes.push_back(t.second ? 1 : 0);
+    bytes.push_back(0);
+  }
+  bytes.append("XXX", 4);
+  return bytes + "\n" + footer + "\n";
+}
+
+// Files zic does not write, answered as the C library answers them: a
+// first type with the daylight flag (before the first transition, the
+// first standard type holds), and a last transition whose type is not
+// the footer's (from that transition on, the footer holds).
+TEST_F(TzifFixtures, OddFilesAgreeWithTheCLibrary) {
+  const std::string firstFlagged = MakeTzif({{1000000000, 1}, {1100000000, 0}},
+                                            {{3600, true}, {-7200, false}}, "");
+  Agrees(Write("first-flagged", firstFlagged), firstFlagged);
+  const std::string otherFooter = MakeTzif(
+      {{1000000000, 1}, {1100000000, 0}}, {{7200, false}, {0, false}}, "AAA-1");
+  Agrees(Write("other-footer", otherFooter), otherFooter);
+}
+
+// A type index just beyond the types, and two transitions at one time, are
+// refused.
+TEST_F(TzifFixtures, EdgesOfTheTableAreRefused) {
+  auto zone = std::make_unique<tzif::Zone>();
+  const std::vector<std::pair<int32_t, bool>> types = {{0, false},
+                                                       {3600, true}};
+  EXPECT_EQ(static_cast<int>(
+                Read(MakeTzif({{1000, 0}, {2000, 1}}, types, ""), zone.get())),
+            static_cast<int>(ReadResult::kRead));
+  EXPECT_EQ(static_cast<int>(
+                Read(MakeTzif({{1000, 0}, {2000, 2}}, types, ""), zone.get())),
+            static_cast<int>(ReadResult::kBadData));
+  EXPECT_EQ(static_cast<int>(
+                Read(MakeTzif({{1000, 0}, {1000, 1}}, types, ""), zone.get())),
+            static_cast<int>(ReadResult::kBadData));
+}
+
 // The zone for a TZ value, found as the C library finds it: the TZ value
 // (unset, empty, with a colon, a name under TZDIR or the zone folder, an
 // absolute path, no file and a rule or nothing usable), each loaded and
