@@ -3,7 +3,6 @@
 
 #include <string.h>
 
-#include <initializer_list>
 
 namespace platform::posix::tzif {
 namespace {
@@ -181,20 +180,28 @@ bool Name(Text* text) {
   return true;
 }
 
-// hh[:mm[:ss]], hours up to `mostHours`, minutes and seconds up to 59: the
-// seconds. kBad for a number out of range or none; kDangling for a ':' not
-// followed by a number, which the C library leaves unread.
+// hh[:mm[:ss]]: the seconds. Hours beyond `mostHours`, and minutes and
+// seconds beyond 59, are those bounds when `clamp` (as the C library reads
+// an offset) and kBad otherwise; kBad too for no number, or one beyond an
+// unsigned short. kDangling for a ':' not followed by a number, which the
+// C library leaves unread.
 enum class Read { kGood, kBad, kDangling };
-Read Clock(Text* text, uint32_t mostHours, int32_t* seconds) {
-  uint32_t hours, minutes = 0, secs = 0;
-  if (!text->Number(mostHours, &hours)) return Read::kBad;
-  for (uint32_t* part : {&minutes, &secs}) {
-    if (text->peek() != ':') break;
-    if (!Text::IsDigit(text->next())) return Read::kDangling;
-    text->skip();
-    if (!text->Number(59, part)) return Read::kBad;
+Read Clock(Text* text, uint32_t mostHours, bool clamp, int32_t* seconds) {
+  uint32_t parts[3] = {0, 0, 0};
+  const uint32_t most[3] = {mostHours, 59, 59};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (text->peek() != ':') break;
+      if (!Text::IsDigit(text->next())) return Read::kDangling;
+      text->skip();
+    }
+    if (!text->Number(65535, &parts[i])) return Read::kBad;
+    if (parts[i] > most[i]) {
+      if (!clamp) return Read::kBad;
+      parts[i] = most[i];
+    }
   }
-  *seconds = static_cast<int32_t>(hours * 3600 + minutes * 60 + secs);
+  *seconds = static_cast<int32_t>(parts[0] * 3600 + parts[1] * 60 + parts[2]);
   return Read::kGood;
 }
 
@@ -206,7 +213,7 @@ Read Offset(Text* text, int32_t* offset) {
     text->skip();
   }
   int32_t seconds;
-  const Read read = Clock(text, 24, &seconds);
+  const Read read = Clock(text, 24, true, &seconds);
   if (read == Read::kGood) *offset = sign * seconds;
   return read;
 }
@@ -252,7 +259,7 @@ bool ChangeOf(Text* text, Change* change) {
       text->skip();
     }
     int32_t seconds;
-    if (Clock(text, 167, &seconds) != Read::kGood) return false;
+    if (Clock(text, 167, false, &seconds) != Read::kGood) return false;
     change->seconds = sign * seconds;
   }
   return true;
