@@ -3,7 +3,6 @@
 
 #include <string.h>
 
-
 namespace platform::posix::tzif {
 namespace {
 
