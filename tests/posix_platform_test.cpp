@@ -944,6 +944,9 @@ TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
     EXPECT_EQ(zone.Bias, c.bias);
     EXPECT_EQ(zone.StandardBias, 0);
     EXPECT_EQ(zone.DaylightBias, c.daylightBias);
+    // The C library told of the zone: localtime_r alone looks at TZ only
+    // once.
+    tzset();
     tm local;
     ASSERT_TRUE(localtime_r(&c.instant, &local));
     EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);

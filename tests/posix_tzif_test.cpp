@@ -24,6 +24,7 @@
 #include "platform/posix/tzif.h"
 #include "platform/posix/zone_source.h"
 #include "tests/support/scoped_tz.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
@@ -44,19 +45,6 @@ constexpr Time kFirst = std::numeric_limits<time_t>::min() < -(Time{1} << 40)
 constexpr Time kLast = std::numeric_limits<time_t>::max() > (Time{1} << 40)
                            ? (Time{1} << 40)
                            : std::numeric_limits<time_t>::max();
-
-std::string ReadWhole(const std::string& path) {
-  std::string bytes;
-  FILE* file = fopen(path.c_str(), "rb");
-  if (!file) return bytes;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, got);
-  }
-  fclose(file);
-  return bytes;
-}
 
 ReadResult Read(const std::string& bytes, tzif::Zone* zone) {
   return tzif::ReadTzif(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -578,12 +566,13 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
   const char* oldDir = getenv("TZDIR");
   const std::string keptDir = oldDir ? oldDir : "";
   auto zone = std::make_unique<tzif::Zone>();
+  auto buffer = std::make_unique<platform::posix::ReadBuffer>();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tz ? c.tz : "(unset)") + " in " +
                  (c.tzdir ? c.tzdir : "(unset)"));
     platform::posix::FileIdentity file;
-    const bool loaded =
-        platform::posix::LoadZone(c.tz, c.tzdir, zone.get(), &file);
+    const bool loaded = platform::posix::LoadZone(c.tz, c.tzdir, zone.get(),
+                                                  &file, buffer.get());
     EXPECT_EQ(loaded, c.loads);
     if (!loaded) continue;
     EXPECT_EQ(file.present, c.fromFile);

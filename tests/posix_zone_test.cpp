@@ -22,6 +22,7 @@
 #include "platform/posix/posix_platform.h"
 #include "tests/support/scoped_tz.h"
 #include "tests/support/utc.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
@@ -555,6 +556,62 @@ TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
     KeptAgainstFresh check(&tz, name, instants);
     check.AllWalks();
   }
+}
+
+// A changed TZ and a changed zone file show at the very next call, with
+// no tzset between: TZ set anew without telling the C library, and TZ
+// naming a file that is replaced (renamed over, as installers do) or
+// rewritten in place. Each answer is asked twice, so that the second is the
+// kept one.
+TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
+  const time_t instant = Utc(2024, 1, 15, 12);
+  const Zone berlin{1, -60, 0, -60}, tokyo{0, -540, 0, 0};
+  const Zone newYork{1, 300, 0, -60};
+  ScopedTz tz;
+  const auto twice = [&](const Zone& expected) {
+    EXPECT_EQ(At(instant), expected);
+    EXPECT_EQ(At(instant + 60), expected);
+  };
+  // TZ alone changed, the C library not told.
+  tz.Set("Europe/Berlin");
+  twice(berlin);
+  setenv("TZ", "Asia/Tokyo", 1);
+  twice(tokyo);
+  setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  twice(newYork);
+  setenv("TZ", "Europe/Berlin", 1);
+  twice(berlin);
+
+  const std::string berlinBytes =
+      ReadWhole("/usr/share/zoneinfo/Europe/Berlin");
+  const std::string tokyoBytes = ReadWhole("/usr/share/zoneinfo/Asia/Tokyo");
+  const std::string yorkBytes =
+      ReadWhole("/usr/share/zoneinfo/America/New_York");
+  ASSERT_FALSE(berlinBytes.empty());
+  ASSERT_FALSE(tokyoBytes.empty());
+  ASSERT_FALSE(yorkBytes.empty());
+  char folder[] = "/tmp/zone-replaced-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string zone = std::string(folder) + "/zone";
+  const std::string next = std::string(folder) + "/next";
+  ASSERT_TRUE(WriteWhole(zone, berlinBytes));
+  for (const char* prefix : {"", ":"}) {
+    SCOPED_TRACE(std::string("TZ=") + prefix + zone);
+    ASSERT_TRUE(WriteWhole(zone, berlinBytes));
+    tz.Set(prefix + zone);
+    twice(berlin);
+    // Renamed over: another inode.
+    ASSERT_TRUE(WriteWhole(next, tokyoBytes));
+    ASSERT_EQ(rename(next.c_str(), zone.c_str()), 0);
+    twice(tokyo);
+    // Rewritten in place: the same inode, another modification time.
+    ASSERT_TRUE(WriteWhole(zone, yorkBytes));
+    twice(newYork);
+    // Gone: TZ is then the rule of that name, which has none (UTC).
+    ASSERT_EQ(unlink(zone.c_str()), 0);
+    EXPECT_EQ(At(instant), (Zone{0, 0, 0, 0}));
+  }
+  rmdir(folder);
 }
 
 // The oracle's file: each zone, then its instants and answers.

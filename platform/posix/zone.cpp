@@ -1,21 +1,48 @@
 // The time zone of the POSIX layer: GetTimeZoneInformation's answer made
-// from the C library's localtime_r, which knows the offset and the zone
-// database's daylight flag at any instant but not what Windows calls the
-// standard and daylight biases.
+// from the zone's own file or rule, read as the C library reads it
+// (zone_source.h, tzif.h), or where the reader refuses it, from the C
+// library's localtime_r. Either gives the offset and the zone database's
+// daylight flag at any instant, but not what Windows calls the standard and
+// daylight biases.
 //
-// The offset is tm_gmtoff and the flag tm_isdst at the instant, with one
-// correction: the database gives some zones negative daylight time (Dublin's
-// winters, Casablanca's Ramadan), a flagged stretch at the lower offset.
-// Those read the other way round, as Windows has them: a flagged stretch is
-// standard time when every unflagged one within a year, at another offset,
-// is higher; an unflagged one is daylight time when such a negative stretch
-// at a lower offset begins within the year after.
+// The offset and flag are the zone's at the instant, with one correction:
+// the database gives some zones negative daylight time (Dublin's winters,
+// Casablanca's Ramadan), a flagged stretch at the lower offset. Those read
+// the other way round, as Windows has them: a flagged stretch is standard
+// time when every unflagged one within a year, at another offset, is
+// higher; an unflagged one is daylight time when such a negative stretch at
+// a lower offset begins within the year after.
 //
-// The biases need the stretches around the instant, which take a couple of
-// hundred localtime_r calls to find, so the answer is kept with the span of
-// time over which it cannot change and the zone it was made for. Every call
-// still asks localtime_r for the instant itself, and the kept answer is
-// given only while the offset and flag there are the ones it was made for.
+// The biases need the stretches around the instant: from the zone read,
+// its transitions and rule give them all; from localtime_r, a couple of
+// hundred probes find them, and a stretch shorter than the probe step may
+// be missed.
+//
+// Kept, and shared by every thread without a lock:
+// - The zones read, in a few slots of static storage (a zone and the
+//   buffer its file is read into are too large for a host thread's stack).
+//   Each has a state (empty, being written, published) and a count of the
+//   threads holding it. A thread holds a slot by counting itself in and
+//   then finding it published for its TZ value and file; a writer takes a
+//   slot by moving it to "being written" and then finding no holder, else
+//   puts it back and tries another. Both orders are sequentially
+//   consistent, so of a holder and a writer racing, one always sees the
+//   other; a writer never waits for a holder, nor a holder for a writer.
+//   With no slot free, localtime_r answers.
+// - The last answer, with the span of time over which it cannot change and
+//   what it was made for, in atomics behind a sequence count (a seqlock):
+//   readers retry nothing, a torn read is a miss, and a thread that finds
+//   another writing does not keep its own.
+// The key is the TZ value; and, as the C library's tzset compares before it
+// rereads a file, when TZ is unset or the value names a file, that file's
+// device, inode and modification time, looked at on every call. A changed
+// TZ or a replaced file is a miss, and shows at that call. A kept answer
+// made from the zone read is given with no call into the C library's zone
+// code: no lock, no localtime_r. One made from localtime_r is given only
+// while localtime_r at the instant shows the offset and flag it was made
+// for, so a stretch between two probes is never answered from around it.
+// A fresh answer calls tzset, so that the C library answers the host for
+// the same zone.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -350,21 +377,16 @@ struct Made {
   Stretch kept;
 };
 
-// Makes the answer at `instant`, where localtime_r shows `now`. False when
-// localtime_r fails.
-bool Make(time_t instant, const Local& now, Made* made) {
-  // Every instant of the span looks a year either side of itself. The
-  // zone's own file or rule gives the changes; where it cannot be read,
-  // localtime_r's probes find them.
+// Makes the answer at `instant`, where the zone is `now`, from the zone's
+// own file or rule when it was read (`zone`), else from localtime_r's
+// probes. False when localtime_r fails.
+bool Make(const tzif::Zone* zone, time_t instant, const Local& now,
+          Made* made) {
+  // Every instant of the span looks a year either side of itself.
   Timeline line;
   const time_t first = GridDown(Plus(instant, -(kYear + kMargin)));
   const time_t last = GridUp(Plus(instant, kYear + kMargin));
-  tzif::Zone zone;
-  FileIdentity file;
-  // Read as tzset reads them.
-  // NOLINTNEXTLINE(concurrency-mt-unsafe)
-  const bool read = LoadZone(getenv("TZ"), getenv("TZDIR"), &zone, &file);
-  if (!(read ? ExploreRead(zone, first, last, &line)
+  if (!(zone ? ExploreRead(*zone, first, last, &line)
              : Explore(first, last, &line))) {
     return false;
   }
@@ -372,38 +394,26 @@ bool Make(time_t instant, const Local& now, Made* made) {
   made->answer = view.Decide();
   made->kept = view.Span();
   // An answer that rests on a stretch only this instant shows, or on a
-  // timeline the probes could not hold whole, is not kept.
+  // timeline that could not be held whole, is not kept.
   if (view.unseen() || !line.complete) made->kept.until = made->kept.from;
   return true;
 }
 
-// What a kept answer was made for: the TZ value, or when TZ is unset the
-// identity of the zone file the C library rereads when it changes (the
-// same device, inode and time it compares). With TZ set, the C library
-// rereads nothing until TZ changes.
-constexpr size_t kKeyWords = 16;  // TZ values up to 127 bytes are kept
+// What a zone and an answer are kept for: the TZ value, up to 127 bytes,
+// or TZ unset. A longer value is answered afresh every time.
+constexpr size_t kKeyWords = 16;
 struct Key {
   uint64_t words[kKeyWords];
   size_t used;  // the words that hold it; the others are not compared
+  bool unset;
 };
 
-bool KeyNow(Key* key) {
-  // Read as the C library's own tzset reads it; a host that changes its
-  // environment while other threads run races with that as much as this.
-  const char* tz = getenv("TZ");  // NOLINT(concurrency-mt-unsafe)
-  if (!tz) {
-    struct stat file;
-    if (stat("/etc/localtime", &file) != 0) return false;
-    key->used = 5;
-    key->words[0] = 1;  // a TZ value of five words has no NUL at byte 1
-    key->words[1] = static_cast<uint64_t>(file.st_dev);
-    key->words[2] = static_cast<uint64_t>(file.st_ino);
-    key->words[3] = static_cast<uint64_t>(file.st_mtim.tv_sec);
-    key->words[4] = static_cast<uint64_t>(file.st_mtim.tv_nsec);
-    return true;
-  }
+bool KeyOf(const char* tz, Key* key) {
+  key->unset = tz == nullptr;
+  key->used = 0;
+  if (!tz) return true;
   const size_t length = strlen(tz);
-  if (length + 1 > sizeof key->words) return false;  // answered unkept
+  if (length + 1 > sizeof key->words) return false;
   // The bytes and their NUL, the rest of the last word zero.
   key->used = length / sizeof key->words[0] + 1;
   key->words[key->used - 1] = 0;
@@ -411,20 +421,125 @@ bool KeyNow(Key* key) {
   return true;
 }
 
-// The kept answer, read and written by any thread without a lock: a
+bool SameKey(const Key& a, const Key& b) {
+  if (a.unset != b.unset || a.used != b.used) return false;
+  for (size_t i = 0; i < a.used; ++i) {
+    if (a.words[i] != b.words[i]) return false;
+  }
+  return true;
+}
+
+// The identity of the file the C library opens for the value now, as it
+// compares it before rereading: absent when there is no regular file.
+FileIdentity FileNow(const char* tz, const char* tzdir) {
+  FileIdentity identity{};
+  char path[kMostPath];
+  struct stat file;
+  if (ZonePath(tz, tzdir, path, sizeof path) && stat(path, &file) == 0 &&
+      S_ISREG(file.st_mode)) {
+    identity.present = true;
+    identity.device = static_cast<uint64_t>(file.st_dev);
+    identity.inode = static_cast<uint64_t>(file.st_ino);
+    identity.mtimeSeconds = static_cast<int64_t>(file.st_mtim.tv_sec);
+    identity.mtimeNanoseconds = static_cast<int64_t>(file.st_mtim.tv_nsec);
+  }
+  return identity;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.present == b.present &&
+         (!a.present || (a.device == b.device && a.inode == b.inode &&
+                         a.mtimeSeconds == b.mtimeSeconds &&
+                         a.mtimeNanoseconds == b.mtimeNanoseconds));
+}
+
+// The zones read, in static storage, each with the key and file it was
+// read for (see the opening comment for how they are shared).
+enum SlotState : uint32_t { kEmpty, kWriting, kPublished };
+constexpr int kSlots = 4;
+struct Slot {
+  FileIdentity file;
+  Key key;
+  tzif::Zone zone;
+  std::atomic<uint32_t> state;
+  std::atomic<uint32_t> readers;  // threads holding the slot
+  bool read;          // false: the reader refused it, and localtime_r answers
+  ReadBuffer buffer;  // the writer's, for the file's bytes
+};
+static_assert(std::is_trivially_default_constructible_v<Slot>);
+Slot gSlots[kSlots];
+std::atomic<uint32_t> gNextSlot;  // where a writer looks first
+
+void Release(Slot* slot) {
+  slot->readers.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+// A published slot for the key and file, held; nullptr when none is.
+Slot* Hold(const Key& key, const FileIdentity& file) {
+  for (Slot& slot : gSlots) {
+    // Counted first, then the state looked at: a writer that takes the
+    // slot after this sees the count and leaves it alone, and one that
+    // took it before is seen here.
+    slot.readers.fetch_add(1, std::memory_order_seq_cst);
+    if (slot.state.load(std::memory_order_seq_cst) == kPublished &&
+        SameKey(slot.key, key) && SameFile(slot.file, file)) {
+      return &slot;
+    }
+    Release(&slot);
+  }
+  return nullptr;
+}
+
+// Reads the zone into a slot no thread holds, and publishes it, held;
+// nullptr when every slot is in use (then localtime_r answers).
+Slot* Build(const Key& key, const char* tz, const char* tzdir) {
+  const uint32_t first = gNextSlot.fetch_add(1, std::memory_order_relaxed);
+  // An empty slot first, then any other.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < kSlots; ++i) {
+      Slot& slot = gSlots[(first + static_cast<uint32_t>(i)) % kSlots];
+      uint32_t was = slot.state.load(std::memory_order_seq_cst);
+      if (was == kWriting || (pass == 0 && was != kEmpty)) continue;
+      if (!slot.state.compare_exchange_strong(was, kWriting,
+                                              std::memory_order_seq_cst)) {
+        continue;
+      }
+      if (slot.readers.load(std::memory_order_seq_cst) != 0) {
+        // Held: left as it was, untouched.
+        slot.state.store(was, std::memory_order_seq_cst);
+        continue;
+      }
+      slot.key = key;
+      slot.read = LoadZone(tz, tzdir, &slot.zone, &slot.file, &slot.buffer);
+      slot.readers.fetch_add(1, std::memory_order_seq_cst);
+      slot.state.store(kPublished, std::memory_order_seq_cst);
+      return &slot;
+    }
+  }
+  return nullptr;
+}
+
+// The last answer, read and written by any thread without a lock: a
 // sequence count that is odd while a writer fills the fields, and read
 // before and after them. Every field is atomic, stored with release and
 // loaded with acquire: a reader that sees any field of a writer's sees that
 // writer's odd count after it, and makes its own answer instead.
 // Sequence 0: nothing kept yet.
 struct Kept {
-  std::atomic<uint32_t> sequence;
   std::atomic<uint64_t> used;
   std::atomic<uint64_t> key[kKeyWords];
+  // What the file was, and whether it is looked at on every call.
+  std::atomic<uint64_t> device, inode;
+  std::atomic<int64_t> mtimeSeconds, mtimeNanoseconds;
   std::atomic<int64_t> from, until;
+  std::atomic<int64_t> offset;
+  std::atomic<uint32_t> sequence;
   std::atomic<uint32_t> state;
   std::atomic<int32_t> bias, daylightBias;
-  std::atomic<int64_t> offset;
+  std::atomic<bool> unset;
+  std::atomic<bool> watched, present;
+  // Whether localtime_r made it, and must show the same at the instant.
+  std::atomic<bool> probed;
   std::atomic<bool> isdst;
 };
 // Trivially constructed, so a static one is all zeros from the start and
@@ -432,26 +547,43 @@ struct Kept {
 static_assert(std::is_trivially_default_constructible_v<Kept>);
 Kept gKept;
 
-bool ReadKept(const Key& key, time_t instant, Answer* answer) {
-  const uint32_t before = gKept.sequence.load(std::memory_order_acquire);
+// What a kept answer needs checked beyond its key and stretch.
+struct KeptChecks {
+  bool watched, probed;
+  FileIdentity file;
+};
+
+bool ReadKept(const Key& key, time_t instant, Answer* answer,
+              KeptChecks* checks) {
+  constexpr auto kAcquire = std::memory_order_acquire;
+  const uint32_t before = gKept.sequence.load(kAcquire);
   if (before == 0 || (before & 1) != 0) return false;
-  bool same = gKept.used.load(std::memory_order_acquire) == key.used;
+  bool same = gKept.used.load(kAcquire) == key.used &&
+              gKept.unset.load(kAcquire) == key.unset;
   for (size_t i = 0; same && i < key.used; ++i) {
-    same = gKept.key[i].load(std::memory_order_acquire) == key.words[i];
+    same = gKept.key[i].load(kAcquire) == key.words[i];
   }
-  const int64_t from = gKept.from.load(std::memory_order_acquire);
-  const int64_t until = gKept.until.load(std::memory_order_acquire);
-  answer->state = gKept.state.load(std::memory_order_acquire);
-  answer->bias = gKept.bias.load(std::memory_order_acquire);
-  answer->daylightBias = gKept.daylightBias.load(std::memory_order_acquire);
-  answer->local.offset =
-      static_cast<long>(gKept.offset.load(std::memory_order_acquire));
-  answer->local.isdst = gKept.isdst.load(std::memory_order_acquire);
-  if (gKept.sequence.load(std::memory_order_acquire) != before) return false;
+  checks->watched = gKept.watched.load(kAcquire);
+  checks->probed = gKept.probed.load(kAcquire);
+  checks->file.present = gKept.present.load(kAcquire);
+  checks->file.device = gKept.device.load(kAcquire);
+  checks->file.inode = gKept.inode.load(kAcquire);
+  checks->file.mtimeSeconds = gKept.mtimeSeconds.load(kAcquire);
+  checks->file.mtimeNanoseconds = gKept.mtimeNanoseconds.load(kAcquire);
+  const int64_t from = gKept.from.load(kAcquire);
+  const int64_t until = gKept.until.load(kAcquire);
+  answer->state = gKept.state.load(kAcquire);
+  answer->bias = gKept.bias.load(kAcquire);
+  answer->daylightBias = gKept.daylightBias.load(kAcquire);
+  answer->local.offset = static_cast<long>(gKept.offset.load(kAcquire));
+  answer->local.isdst = gKept.isdst.load(kAcquire);
+  if (gKept.sequence.load(kAcquire) != before) return false;
   return same && instant >= from && instant < until;
 }
 
-void Keep(const Key& key, const Stretch& span, const Answer& answer) {
+void Keep(const Key& key, const KeptChecks& checks, const Stretch& span,
+          const Answer& answer) {
+  constexpr auto kRelease = std::memory_order_release;
   uint32_t sequence = gKept.sequence.load(std::memory_order_relaxed);
   // One writer at a time; a thread that finds another writing skips.
   if ((sequence & 1) != 0 ||
@@ -459,43 +591,97 @@ void Keep(const Key& key, const Stretch& span, const Answer& answer) {
                                               std::memory_order_acq_rel)) {
     return;
   }
-  gKept.used.store(key.used, std::memory_order_release);
+  gKept.used.store(key.used, kRelease);
+  gKept.unset.store(key.unset, kRelease);
   for (size_t i = 0; i < key.used; ++i) {
-    gKept.key[i].store(key.words[i], std::memory_order_release);
+    gKept.key[i].store(key.words[i], kRelease);
   }
-  gKept.from.store(span.from, std::memory_order_release);
-  gKept.until.store(span.until, std::memory_order_release);
-  gKept.state.store(answer.state, std::memory_order_release);
-  gKept.bias.store(answer.bias, std::memory_order_release);
-  gKept.daylightBias.store(answer.daylightBias, std::memory_order_release);
-  gKept.offset.store(answer.local.offset, std::memory_order_release);
-  gKept.isdst.store(answer.local.isdst, std::memory_order_release);
-  gKept.sequence.store(sequence + 2, std::memory_order_release);
+  gKept.watched.store(checks.watched, kRelease);
+  gKept.probed.store(checks.probed, kRelease);
+  gKept.present.store(checks.file.present, kRelease);
+  gKept.device.store(checks.file.device, kRelease);
+  gKept.inode.store(checks.file.inode, kRelease);
+  gKept.mtimeSeconds.store(checks.file.mtimeSeconds, kRelease);
+  gKept.mtimeNanoseconds.store(checks.file.mtimeNanoseconds, kRelease);
+  gKept.from.store(span.from, kRelease);
+  gKept.until.store(span.until, kRelease);
+  gKept.state.store(answer.state, kRelease);
+  gKept.bias.store(answer.bias, kRelease);
+  gKept.daylightBias.store(answer.daylightBias, kRelease);
+  gKept.offset.store(answer.local.offset, kRelease);
+  gKept.isdst.store(answer.local.isdst, kRelease);
+  gKept.sequence.store(sequence + 2, kRelease);
+}
+
+// The kept answer at the instant, when it still holds: the same value, the
+// same file where one is watched, and where localtime_r made it, the same
+// offset and flag at the instant.
+bool FromKept(const Key& key, const char* tz, const char* tzdir, time_t instant,
+              Answer* answer) {
+  KeptChecks checks;
+  if (!ReadKept(key, instant, answer, &checks)) return false;
+  if (checks.watched && !SameFile(FileNow(tz, tzdir), checks.file)) {
+    return false;
+  }
+  Local now;
+  return !checks.probed || (LocalAt(instant, &now) && now == answer->local);
+}
+
+// A fresh answer, from the zone read (kept in a slot) or, where the reader
+// refuses it or no slot is free, from localtime_r; kept when it can be.
+bool Fresh(const Key* key, const char* tz, const char* tzdir, time_t instant,
+           Answer* answer) {
+  // The C library told too, as the host's own calls to it would: its
+  // localtime_r then answers for the same zone as this.
+  tzset();
+  KeptChecks checks{};
+  checks.file = FileNow(tz, tzdir);
+  Slot* slot = nullptr;
+  if (key) {
+    slot = Hold(*key, checks.file);
+    if (!slot) slot = Build(*key, tz, tzdir);
+  }
+  Made made;
+  bool done = false;
+  if (slot && slot->read) {
+    checks.file = slot->file;
+    tzif::Stretch stretch;
+    if (tzif::StretchAt(slot->zone, instant, &stretch)) {
+      done = Make(&slot->zone, instant,
+                  {stretch.local.offset, stretch.local.isdst}, &made);
+    }
+  } else {
+    if (slot) checks.file = slot->file;
+    checks.probed = true;
+    Local now;
+    done = LocalAt(instant, &now) && Make(nullptr, instant, now, &made);
+  }
+  if (slot) Release(slot);
+  if (!done) return false;
+  *answer = made.answer;
+  // TZ unset, or naming a file: the file is looked at on every call, as
+  // the C library's tzset looks at it.
+  checks.watched = !tz || checks.file.present;
+  if (key && made.kept.from < made.kept.until) {
+    Keep(*key, checks, made.kept, *answer);
+  }
+  return true;
 }
 
 }  // namespace
 
 DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
   *info = TimeZoneInformation{};
+  // Read as the C library's own tzset reads them; a host that changes its
+  // environment while other threads run races with that as much as this.
+  const char* tz = getenv("TZ");        // NOLINT(concurrency-mt-unsafe)
+  const char* tzdir = getenv("TZDIR");  // NOLINT(concurrency-mt-unsafe)
   Key key;
-  const bool keyed = KeyNow(&key);
+  const bool keyed = KeyOf(tz, &key);
   Answer answer;
-  Local now;
-  // A kept answer's key is what the C library's tzset compares before it
-  // rereads anything, so when the key is the same tzset would change
-  // nothing, and it is called only when the answer is made anew. The kept
-  // answer holds while the instant shows the offset and flag it was made
-  // for: a stretch between two probes, however short, is never answered
-  // from around it.
-  if (!keyed || !ReadKept(key, instant, &answer) || !LocalAt(instant, &now) ||
-      now != answer.local) {
-    tzset();  // a changed TZ, or zone file, shows now
-    Made made;
-    if (!LocalAt(instant, &now) || !Make(instant, now, &made)) {
-      return kTimeZoneIdInvalid;
-    }
-    answer = made.answer;
-    if (keyed && made.kept.from < made.kept.until) Keep(key, made.kept, answer);
+  if (!(keyed && FromKept(key, tz, tzdir, instant, &answer)) &&
+      !Fresh(keyed ? &key : nullptr, tz, tzdir, instant, &answer)) {
+    return kTimeZoneIdInvalid;
   }
   info->Bias = answer.bias;
   info->StandardBias = 0;

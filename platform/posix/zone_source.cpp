@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kDefaultFile[] = "/etc/localtime";
 constexpr char kDefaultFolder[] = "/usr/share/zoneinfo";
-constexpr size_t kMostPath = 4096;
 
 enum class Opened { kRead, kNone, kUnreadable };
 
@@ -55,33 +54,35 @@ void Utc(tzif::Zone* zone) { tzif::ZoneOfRule(tzif::Rule{}, zone); }
 
 }  // namespace
 
-bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
-              FileIdentity* file) {
-  *file = FileIdentity{};
+bool ZonePath(const char* tz, const char* tzdir, char* path, size_t size) {
   if (tz && *tz == '\0') tz = "Universal";
   if (tz && *tz == ':') ++tz;
-  const bool byDefault = !tz || *tz == '\0' || strcmp(tz, kDefaultFile) == 0;
-  // The file's path: the value itself when absolute, else under the folder.
-  char path[kMostPath];
   size_t used = 0;
   const auto append = [&](const char* part) {
     const size_t length = strlen(part);
-    if (used + length >= sizeof path) return false;
+    if (used + length >= size) return false;
     memcpy(path + used, part, length + 1);  // with its NUL
     used += length;
     return true;
   };
-  if (byDefault) {
-    append(kDefaultFile);
-  } else if (*tz != '/') {
-    if (!append(tzdir && *tzdir ? tzdir : kDefaultFolder) || !append("/") ||
-        !append(tz)) {
-      return false;
-    }
-  } else if (!append(tz)) {
-    return false;
+  // The file's path: the value itself when absolute, else under the folder.
+  if (!tz || *tz == '\0' || strcmp(tz, kDefaultFile) == 0) {
+    return append(kDefaultFile);
   }
-  unsigned char bytes[tzif::kMostBytes + 1];
+  if (*tz == '/') return append(tz);
+  return append(tzdir && *tzdir ? tzdir : kDefaultFolder) && append("/") &&
+         append(tz);
+}
+
+bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
+              FileIdentity* file, ReadBuffer* buffer) {
+  *file = FileIdentity{};
+  char path[kMostPath];
+  if (!ZonePath(tz, tzdir, path, sizeof path)) return false;
+  if (tz && *tz == '\0') tz = "Universal";
+  if (tz && *tz == ':') ++tz;
+  const bool byDefault = !tz || *tz == '\0' || strcmp(tz, kDefaultFile) == 0;
+  unsigned char* bytes = buffer->bytes;
   size_t size = 0;
   switch (ReadFile(path, bytes, &size, file)) {
     case Opened::kRead:

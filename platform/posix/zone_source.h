@@ -6,6 +6,7 @@
 #ifndef LOCALEINFO_PLATFORM_POSIX_ZONE_SOURCE_H_
 #define LOCALEINFO_PLATFORM_POSIX_ZONE_SOURCE_H_
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/posix/tzif.h"
@@ -19,12 +20,26 @@ struct FileIdentity {
   int64_t mtimeSeconds, mtimeNanoseconds;
 };
 
-// Loads into *zone the zone for `tz` (nullptr: TZ unset) with `tzdir` the
-// value of TZDIR (nullptr or empty: the default folder). False when the
-// answer cannot be given from what is read (a file the reader refuses, a
-// rule it does not model, a name too long): the C library must be asked.
+// The longest path of a zone file looked at.
+constexpr size_t kMostPath = 4096;
+
+// The path of the file the C library opens for `tz` (nullptr: TZ unset)
+// with `tzdir` the value of TZDIR (nullptr or empty: the default folder).
+// False when it does not fit in `size` bytes with its NUL.
+bool ZonePath(const char* tz, const char* tzdir, char* path, size_t size);
+
+// Room for a whole zone file and the byte beyond that shows it too large;
+// the caller's, so that it need not be on the stack.
+struct ReadBuffer {
+  unsigned char bytes[tzif::kMostBytes + 1];
+};
+
+// Loads into *zone the zone for `tz` and `tzdir` (as ZonePath takes them),
+// reading the file into *buffer. False when the answer cannot be given from
+// what is read (a file the reader refuses, a rule it does not model, a name
+// too long): the C library must be asked.
 bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
-              FileIdentity* file);
+              FileIdentity* file, ReadBuffer* buffer);
 
 }  // namespace platform::posix
 

@@ -4,7 +4,8 @@
 // inspector asks the C library itself, so the plugin must fail --check.
 // Built once per kind, each with PLANTED_<KIND> defined:
 //   TEXT      Monday's name is Tuesday's
-//   ZONE      every offset half an hour east
+//   ZONE      TZ reads as a zone an hour and a half east, so that
+//             Copenhagen's winter is half an hour east
 //   NAME      the computer has another name
 //   CURRENCY  strfmon places no symbol, so the placement is never seen
 #include <langinfo.h>
@@ -28,12 +29,12 @@ __attribute__((visibility("hidden"))) char* __wrap_nl_langinfo_l(
   return __real_nl_langinfo_l(item, locale);
 }
 #elif defined(PLANTED_ZONE)
-tm* __real_localtime_r(const time_t* instant, tm* local);
-__attribute__((visibility("hidden"))) tm* __wrap_localtime_r(
-    const time_t* instant, tm* local) {
-  tm* result = __real_localtime_r(instant, local);
-  if (result) result->tm_gmtoff += 1800;
-  return result;
+char* __real_getenv(const char* name);
+__attribute__((visibility("hidden"))) char* __wrap_getenv(const char* name) {
+  // The layer reads the zone itself, from the value of TZ.
+  static char planted[] = "<+0130>-1:30";
+  if (strcmp(name, "TZ") == 0) return planted;
+  return __real_getenv(name);
 }
 #elif defined(PLANTED_NAME)
 __attribute__((visibility("hidden"))) int __wrap_gethostname(char* name,
