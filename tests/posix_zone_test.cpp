@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -611,6 +613,87 @@ TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
     ASSERT_EQ(unlink(zone.c_str()), 0);
     EXPECT_EQ(At(instant), (Zone{0, 0, 0, 0}));
   }
+  rmdir(folder);
+}
+
+// Threads asking at once, each zone in turn, after as many other zones as
+// are kept: each round's first calls race to read the zone into the slots
+// of the others, while other threads hold or write the rest; and instants
+// 37 days apart, so that the kept answer misses and is written over and
+// over.
+// Every answer is the one a single thread gets.
+TEST(PosixZone, ThreadsAskingTogetherGetTheAnswersOfOne) {
+  const char* zones[] = {"Europe/Berlin",    "Asia/Tokyo",
+                         "America/Santiago", "Europe/Dublin",
+                         "Australia/Sydney", "EST5EDT,M3.2.0,M11.1.0",
+                         "Africa/Casablanca"};
+  std::vector<time_t> instants;
+  for (int i = 0; i < 40; ++i)
+    instants.push_back(Utc(2020, 1, 1) + i * 37 * kDay);
+  // Eight threads each ask at every instant five times, while `meanwhile`
+  // runs, and get the expected answers.
+  const auto AskTogether = [](const std::vector<time_t>& at,
+                              const std::vector<Zone>& expected,
+                              const auto& meanwhile) {
+    std::vector<int> faults(8, 0);
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < faults.size(); ++t) {
+      threads.emplace_back([&, t] {
+        for (int pass = 0; pass < 5; ++pass) {
+          for (size_t i = 0; i < at.size(); ++i) {
+            const size_t k = (i + t * 5) % at.size();
+            if (!(At(at[k]) == expected[k])) ++faults[t];
+          }
+        }
+      });
+    }
+    std::thread other([&] {
+      while (!done.load()) meanwhile();
+    });
+    for (std::thread& thread : threads) thread.join();
+    done = true;
+    other.join();
+    for (size_t t = 0; t < faults.size(); ++t) {
+      EXPECT_EQ(faults[t], 0) << "thread " << t;
+    }
+  };
+  ScopedTz tz;
+  for (int round = 0; round < 3; ++round) {
+    for (const char* zone : zones) {
+      SCOPED_TRACE(zone);
+      tz.Set(zone);
+      std::vector<Zone> expected;
+      for (const time_t instant : instants) expected.push_back(At(instant));
+      // As many other zones as are kept, in between, so that the threads
+      // find this one neither kept nor read, and race to read it.
+      for (const char* other : {"UTC0", "AST-1", "BST-2", "CST-3"}) {
+        tz.Set(other);
+        At(instants[0]);
+      }
+      tz.Set(zone);
+      AskTogether(instants, expected, [] {});
+    }
+  }
+
+  // A zone file renamed over again and again while the threads ask (the
+  // same zone each time): every call finds another file, and reads it
+  // into a slot while other threads hold theirs.
+  const std::string bytes = ReadWhole("/usr/share/zoneinfo/Europe/Berlin");
+  ASSERT_FALSE(bytes.empty());
+  char folder[] = "/tmp/zone-threads-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string zone = std::string(folder) + "/zone";
+  const std::string next = std::string(folder) + "/next";
+  ASSERT_TRUE(WriteWhole(zone, bytes));
+  tz.Set("Europe/Berlin");
+  std::vector<Zone> expected;
+  for (const time_t instant : instants) expected.push_back(At(instant));
+  tz.Set(zone);
+  AskTogether(instants, expected, [&] {
+    if (WriteWhole(next, bytes)) rename(next.c_str(), zone.c_str());
+  });
+  unlink(zone.c_str());
   rmdir(folder);
 }
 
