@@ -1,8 +1,10 @@
 // The native zone answer's cost in every zone of the installed database:
-// made afresh (the kept answer missed), given from the kept answer, and the
+// the first call after TZ names the zone (its file read), made afresh (the
+// kept answer missed, the zone kept), given from the kept answer, and the
 // C library's own localtime_r for the same instant, all in this process;
-// then the kept answer and the floor on 1, 2, 4 and 8 threads. Prints the
-// median and the worst over the zones. With --brief, a few calls per zone
+// then the kept answer and the C library's tzset + time + localtime_r on 1,
+// 2, 4 and 8 threads, with TZ set and with TZ unset (/etc/localtime). Prints
+// the median and the worst over the zones. With --brief, a few calls per zone
 // and a few milliseconds per thread count: a check that the benchmark
 // runs, whose figures mean nothing.
 #include <stdio.h>
@@ -64,7 +66,7 @@ void Kept(time_t instant) {
 
 struct Cost {
   std::string zone;
-  double cold, kept, floor;
+  double first, cold, kept, floor;
 };
 
 // Calls per second of `call` on `threads` threads for about `span`.
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
   for (const std::string& zone : Zones()) {
     setenv("TZ", zone.c_str(), 1);
     tzset();
-    Cost cost{zone, 0, 0, 0};
+    Cost cost{zone, 0, 0, 0, 0};
+    cost.first = PerCall(1, [&](int) { Kept(now); });
     Kept(now);
     cost.cold = PerCall(cold, [&](int i) { Kept(apart[i % apart.size()]); });
     Kept(now);
@@ -133,24 +136,38 @@ int main(int argc, char** argv) {
   printf("%zu zones, ns per call\n\n| call | median | worst (zone) |\n",
          costs.size());
   printf("|---|---:|---|\n");
+  report("first call in the zone (file read)", &Cost::first);
   report("made afresh (kept answer missed)", &Cost::cold);
   report("from the kept answer", &Cost::kept);
   report("localtime_r alone (floor)", &Cost::floor);
 
   const char* tz = getenv("LOCALEINFO_BENCH_TZ");
-  setenv("TZ", tz ? tz : "Europe/Berlin", 1);
-  tzset();
-  printf("\n%s, calls per second\n\n", getenv("TZ"));
-  printf("| threads | kept answer | of linear | localtime_r | of linear |\n");
-  printf("|---:|---:|---:|---:|---:|\n");
-  double kept1 = 0, floor1 = 0;
-  for (const int threads : {1, 2, 4, 8}) {
-    const double kept = Throughput(threads, span, [] { Kept(time(nullptr)); });
-    const double floor =
-        Throughput(threads, span, [] { Floor(time(nullptr)); });
-    if (threads == 1) kept1 = kept, floor1 = floor;
-    printf("| %d | %.0f | %.2f | %.0f | %.2f |\n", threads, kept,
-           kept / (kept1 * threads), floor, floor / (floor1 * threads));
+  const std::string named = tz ? tz : "Europe/Berlin";
+  for (const bool set : {true, false}) {
+    if (set) {
+      setenv("TZ", named.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+    printf("\nTZ %s, calls per second\n\n", set ? named.c_str() : "unset");
+    printf(
+        "| threads | time + kept answer | of linear | tzset + time + "
+        "localtime_r | of linear | per call, of the C library's |\n");
+    printf("|---:|---:|---:|---:|---:|---:|\n");
+    double kept1 = 0, floor1 = 0;
+    for (const int threads : {1, 2, 4, 8}) {
+      const double kept =
+          Throughput(threads, span, [] { Kept(time(nullptr)); });
+      const double floor = Throughput(threads, span, [] {
+        tzset();
+        Floor(time(nullptr));
+      });
+      if (threads == 1) kept1 = kept, floor1 = floor;
+      printf("| %d | %.0f | %.2f | %.0f | %.2f | %.2f |\n", threads, kept,
+             kept / (kept1 * threads), floor, floor / (floor1 * threads),
+             floor / kept);
+    }
   }
   return 0;
 }
