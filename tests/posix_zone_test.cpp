@@ -322,6 +322,21 @@ Zone Test/LastSummer 0:00 - XST 2030 Apr 13 0:00u
 Zone Test/Old 0:00 - XST 1966 Apr 1 0:00u
 	0:00 1:00 XDT 1966 Oct 2 0:00u
 	0:00 - XST
+# A change every month from 1900 to 2037: a file beyond what the reader
+# holds, which the C library reads all the same.
+Rule Big	1900	2037	-	Jan	15	0:00u	1:00	D
+Rule Big	1900	2037	-	Feb	15	0:00u	0	S
+Rule Big	1900	2037	-	Mar	15	0:00u	1:00	D
+Rule Big	1900	2037	-	Apr	15	0:00u	0	S
+Rule Big	1900	2037	-	May	15	0:00u	1:00	D
+Rule Big	1900	2037	-	Jun	15	0:00u	0	S
+Rule Big	1900	2037	-	Jul	15	0:00u	1:00	D
+Rule Big	1900	2037	-	Aug	15	0:00u	0	S
+Rule Big	1900	2037	-	Sep	15	0:00u	1:00	D
+Rule Big	1900	2037	-	Oct	15	0:00u	0	S
+Rule Big	1900	2037	-	Nov	15	0:00u	1:00	D
+Rule Big	1900	2037	-	Dec	15	0:00u	0	S
+Zone Test/Large 0:00 Big X%sT
 # Flagged at +00 from 2028 on but for one day at +01, between two probes.
 Zone Test/Flagged 0:00 - XST 2028 Jan 1 0:00u
 	-1:00 1:00 XDT 2030 Apr 13 0:00u
@@ -417,6 +432,23 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       EXPECT_EQ(At(c.instant), c.expected) << "after " << near;
     }
   }
+}
+
+// A file too large for the reader is answered from localtime_r's probes,
+// kept and checked at the instant: the C library's offset and flag.
+TEST_F(ZicZones, AFileTooLargeToReadIsAnsweredByTheCLibrary) {
+  tz_.Set(Path("Test/Large"));
+  int daylight = 0;
+  for (time_t t = Utc(2029, 1, 1, 0); t < Utc(2031, 1, 1, 0); t += 5 * kDay) {
+    SCOPED_TRACE(t);
+    const Zone answer = At(t);
+    tm local;
+    ASSERT_TRUE(localtime_r(&t, &local));
+    EXPECT_EQ(DeltaOf(answer), local.tm_gmtoff);
+    EXPECT_EQ(FlagOf(answer), local.tm_isdst > 0);
+    daylight += FlagOf(answer);
+  }
+  EXPECT_GT(daylight, 50);
 }
 
 // More changes within the window than a timeline holds: every answer is
