@@ -335,6 +335,8 @@ class ScopedEnvironment {
     } else {
       unsetenv(name);
     }
+    // The C library told, for the tests that ask it too.
+    tzset();
   }
   ~ScopedEnvironment() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {

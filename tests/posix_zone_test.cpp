@@ -4,10 +4,15 @@
 // kept answers against fresh ones, over zone files of our own made with zic
 // at test time (stretches of a few days or hours, negative daylight time,
 // edges of the year's window) and real zones with a clock that goes back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -68,6 +73,13 @@ Zone FreshAt(ScopedTz* tz, const std::string& zone, time_t instant) {
   At(instant);
   tz->Set(zone);
   return At(instant);
+}
+
+// Moves a file's modification time `seconds` ahead of now, so that a
+// rewrite within the same second shows.
+bool Touch(const std::string& path, time_t seconds) {
+  timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) + seconds, 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 // Every answer, whatever was kept before it, equals the fresh one, and its
@@ -592,23 +604,28 @@ TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
   }
 }
 
-// A changed TZ and a changed zone file show at the very next call, with
-// no tzset between: TZ set anew without telling the C library, and TZ
-// naming a file that is replaced (renamed over, as installers do) or
-// rewritten in place. Each answer is asked twice, so that the second is the
-// kept one.
+// A changed TZ shows at the very next call, with no tzset between. A zone
+// file that TZ names and that is replaced (renamed over, as installers do,
+// or rewritten in place) shows as the C library shows it: when the value
+// changes, since tzset looks at nothing more while it stays. Each answer is
+// asked twice, so that the second is the kept one, and the C library,
+// told, agrees.
 TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
   const time_t instant = Utc(2024, 1, 15, 12);
   const Zone berlin{1, -60, 0, -60}, tokyo{0, -540, 0, 0};
-  const Zone newYork{1, 300, 0, -60};
+  const Zone newYork{1, 300, 0, -60}, utc{0, 0, 0, 0};
   ScopedTz tz;
   const auto twice = [&](const Zone& expected) {
     EXPECT_EQ(At(instant), expected);
     EXPECT_EQ(At(instant + 60), expected);
+    tzset();
+    tm local;
+    ASSERT_TRUE(localtime_r(&instant, &local));
+    EXPECT_EQ(local.tm_gmtoff, DeltaOf(expected));
   };
   // TZ alone changed, the C library not told.
   tz.Set("Europe/Berlin");
-  twice(berlin);
+  EXPECT_EQ(At(instant), berlin);
   setenv("TZ", "Asia/Tokyo", 1);
   twice(tokyo);
   setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
@@ -628,24 +645,100 @@ TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string zone = std::string(folder) + "/zone";
   const std::string next = std::string(folder) + "/next";
-  ASSERT_TRUE(WriteWhole(zone, berlinBytes));
   for (const char* prefix : {"", ":"}) {
     SCOPED_TRACE(std::string("TZ=") + prefix + zone);
+    const std::string value = prefix + zone;
+    const auto reset = [&] {
+      // The C library told of the other value too, so that it looks again.
+      tz.Set("UTC0");
+      At(instant);
+      setenv("TZ", value.c_str(), 1);
+    };
     ASSERT_TRUE(WriteWhole(zone, berlinBytes));
-    tz.Set(prefix + zone);
+    reset();
     twice(berlin);
-    // Renamed over: another inode.
+    // Renamed over: another inode, seen once the value changes.
     ASSERT_TRUE(WriteWhole(next, tokyoBytes));
     ASSERT_EQ(rename(next.c_str(), zone.c_str()), 0);
+    twice(berlin);
+    reset();
     twice(tokyo);
     // Rewritten in place: the same inode, another modification time.
     ASSERT_TRUE(WriteWhole(zone, yorkBytes));
+    ASSERT_TRUE(Touch(zone, 60));
+    reset();
     twice(newYork);
     // Gone: TZ is then the rule of that name, which has none (UTC).
     ASSERT_EQ(unlink(zone.c_str()), 0);
-    EXPECT_EQ(At(instant), (Zone{0, 0, 0, 0}));
+    reset();
+    twice(utc);
   }
   rmdir(folder);
+}
+
+// With TZ unset the zone is /etc/localtime's, looked at on every call as
+// the C library's tzset looks at it: replaced (renamed over, rewritten in
+// place, made a link to another zone) or removed (UTC), it shows at the
+// next call. The test's own /etc is mounted over the real one in a mount
+// namespace of a child process, so nothing of the machine's changes.
+TEST(PosixZone, AReplacedLocaltimeShowsAtTheNextCall) {
+  char folder[] = "/tmp/zone-etc-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string localtime = std::string(folder) + "/localtime";
+  const std::string next = std::string(folder) + "/next";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(folder, "/etc", nullptr, MS_BIND, nullptr) != 0) {
+      _exit(3);
+    }
+    int faults = 0;
+    const time_t instant = Utc(2024, 1, 15, 12);
+    const auto expect = [&](const char* what, long delta) {
+      for (int i = 0; i < 2; ++i) {
+        const Zone answer = At(instant + i);
+        if (DeltaOf(answer) == delta) continue;
+        ++faults;
+        fprintf(stderr, "%s: delta %ld, not %ld\n", what, DeltaOf(answer),
+                delta);
+      }
+      tzset();
+      tm local;
+      if (!localtime_r(&instant, &local) || local.tm_gmtoff != delta) {
+        ++faults;
+        fprintf(stderr, "%s: the C library says %ld\n", what,
+                static_cast<long>(local.tm_gmtoff));
+      }
+    };
+    unsetenv("TZ");
+    const std::string zones = "/usr/share/zoneinfo/";
+    bool made = WriteWhole(localtime, ReadWhole(zones + "Europe/Berlin"));
+    expect("Berlin", 3600);
+    made = made && WriteWhole(next, ReadWhole(zones + "Asia/Tokyo")) &&
+           rename(next.c_str(), localtime.c_str()) == 0;
+    expect("Tokyo, renamed over", 9 * 3600);
+    made = made &&
+           WriteWhole(localtime, ReadWhole(zones + "America/New_York")) &&
+           Touch(localtime, 60);
+    expect("New York, rewritten", -5 * 3600);
+    made = made && unlink(localtime.c_str()) == 0;
+    expect("none", 0);
+    made = made &&
+           symlink((zones + "Asia/Kolkata").c_str(), localtime.c_str()) == 0;
+    expect("a link to Kolkata", 5 * 3600 + 1800);
+    _exit(made ? (faults ? 1 : 0) : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  unlink(localtime.c_str());
+  rmdir(folder);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 3) {
+    GTEST_SKIP() << "no mount namespace can be made here";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a file could not be written";
 }
 
 // Threads asking at once, each zone in turn, after as many other zones as

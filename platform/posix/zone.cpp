@@ -33,16 +33,20 @@
 //   what it was made for, in atomics behind a sequence count (a seqlock):
 //   readers retry nothing, a torn read is a miss, and a thread that finds
 //   another writing does not keep its own.
-// The key is the TZ value; and, as the C library's tzset compares before it
-// rereads a file, when TZ is unset or the value names a file, that file's
-// device, inode and modification time, looked at on every call. A changed
-// TZ or a replaced file is a miss, and shows at that call. A kept answer
+// The keys are the C library's own. With TZ set, the value alone: as its
+// tzset does, a value seen before is not looked at again, and a file it
+// names is read again, if replaced, when the value changes (the slots are
+// found by the value and the file's device, inode and modification time).
+// With TZ unset, /etc/localtime's device, inode and modification time,
+// looked at on every call, as tzset looks at them. A changed TZ or a
+// replaced /etc/localtime is a miss, and shows at that call. A kept answer
 // made from the zone read is given with no call into the C library's zone
-// code: no lock, no localtime_r. One made from localtime_r is given only
-// while localtime_r at the instant shows the offset and flag it was made
-// for, so a stretch between two probes is never answered from around it.
-// A fresh answer calls tzset, so that the C library answers the host for
-// the same zone.
+// code: no lock, no localtime_r, and so is a fresh one from a zone a slot
+// holds. One made from localtime_r is given only while localtime_r at the
+// instant shows the offset and flag it was made for, so a stretch between
+// two probes is never answered from around it. Reading a zone into a slot
+// calls tzset too, so that the C library answers the host for the same
+// zone.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -616,11 +620,10 @@ void Keep(const Key& key, const KeptChecks& checks, const Stretch& span,
 // The kept answer at the instant, when it still holds: the same value, the
 // same file where one is watched, and where localtime_r made it, the same
 // offset and flag at the instant.
-bool FromKept(const Key& key, const char* tz, const char* tzdir, time_t instant,
-              Answer* answer) {
+bool FromKept(const Key& key, time_t instant, Answer* answer) {
   KeptChecks checks;
   if (!ReadKept(key, instant, answer, &checks)) return false;
-  if (checks.watched && !SameFile(FileNow(tz, tzdir), checks.file)) {
+  if (checks.watched && !SameFile(FileNow(nullptr, nullptr), checks.file)) {
     return false;
   }
   Local now;
@@ -629,17 +632,17 @@ bool FromKept(const Key& key, const char* tz, const char* tzdir, time_t instant,
 
 // A fresh answer, from the zone read (kept in a slot) or, where the reader
 // refuses it or no slot is free, from localtime_r; kept when it can be.
-bool Fresh(const Key* key, const char* tz, const char* tzdir, time_t instant,
-           Answer* answer) {
-  // The C library told too, as the host's own calls to it would: its
-  // localtime_r then answers for the same zone as this.
-  tzset();
+bool Fresh(const Key* key, const char* tz, time_t instant, Answer* answer) {
+  const char* tzdir = getenv("TZDIR");  // NOLINT(concurrency-mt-unsafe)
   KeptChecks checks{};
   checks.file = FileNow(tz, tzdir);
-  Slot* slot = nullptr;
-  if (key) {
-    slot = Hold(*key, checks.file);
-    if (!slot) slot = Build(*key, tz, tzdir);
+  Slot* slot = key ? Hold(*key, checks.file) : nullptr;
+  if (!slot) {
+    // A zone not read yet: the C library told too, as the host's own calls
+    // to it would, so that its localtime_r answers for the same zone. A
+    // zone held calls nothing of it.
+    tzset();
+    if (key) slot = Build(*key, tz, tzdir);
   }
   Made made;
   bool done = false;
@@ -659,9 +662,10 @@ bool Fresh(const Key* key, const char* tz, const char* tzdir, time_t instant,
   if (slot) Release(slot);
   if (!done) return false;
   *answer = made.answer;
-  // TZ unset, or naming a file: the file is looked at on every call, as
-  // the C library's tzset looks at it.
-  checks.watched = !tz || checks.file.present;
+  // TZ unset: /etc/localtime is looked at on every call, as the C
+  // library's tzset looks at it. A value is compared alone, as tzset
+  // compares it: a file it names is looked at again when the value changes.
+  checks.watched = !tz;
   if (key && made.kept.from < made.kept.until) {
     Keep(*key, checks, made.kept, *answer);
   }
@@ -674,13 +678,12 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
   *info = TimeZoneInformation{};
   // Read as the C library's own tzset reads them; a host that changes its
   // environment while other threads run races with that as much as this.
-  const char* tz = getenv("TZ");        // NOLINT(concurrency-mt-unsafe)
-  const char* tzdir = getenv("TZDIR");  // NOLINT(concurrency-mt-unsafe)
+  const char* tz = getenv("TZ");  // NOLINT(concurrency-mt-unsafe)
   Key key;
   const bool keyed = KeyOf(tz, &key);
   Answer answer;
-  if (!(keyed && FromKept(key, tz, tzdir, instant, &answer)) &&
-      !Fresh(keyed ? &key : nullptr, tz, tzdir, instant, &answer)) {
+  if (!(keyed && FromKept(key, instant, &answer)) &&
+      !Fresh(keyed ? &key : nullptr, tz, instant, &answer)) {
     return kTimeZoneIdInvalid;
   }
   info->Bias = answer.bias;
