@@ -1,5 +1,6 @@
 // The native zone answer's cost in every zone of the installed database:
-// the first call after TZ names the zone (its file read), made afresh (the
+// the first call after TZ names the zone (its file read; each zone's median
+// over five rounds of all zones), made afresh (the
 // kept answer missed, the zone kept), given from the kept answer, and the
 // C library's own localtime_r for the same instant, all in this process;
 // then the kept answer and the C library's tzset + time + localtime_r on 1,
@@ -109,12 +110,25 @@ int main(int argc, char** argv) {
   // turn makes its answer afresh.
   std::vector<time_t> apart;
   for (int i = 0; i < 20; ++i) apart.push_back(now + i * 37 * 86400L);
+  // The first call in each zone, over rounds of every zone in turn (more
+  // zones than are kept, so each is read anew): each zone's median.
+  const std::vector<std::string> zones = Zones();
+  const int rounds = brief ? 1 : 5;
+  std::vector<std::vector<double>> firsts(zones.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t z = 0; z < zones.size(); ++z) {
+      setenv("TZ", zones[z].c_str(), 1);
+      firsts[z].push_back(PerCall(1, [&](int) { Kept(now); }));
+    }
+  }
   std::vector<Cost> costs;
-  for (const std::string& zone : Zones()) {
+  for (size_t z = 0; z < zones.size(); ++z) {
+    const std::string& zone = zones[z];
     setenv("TZ", zone.c_str(), 1);
     tzset();
     Cost cost{zone, 0, 0, 0, 0};
-    cost.first = PerCall(1, [&](int) { Kept(now); });
+    std::sort(firsts[z].begin(), firsts[z].end());
+    cost.first = firsts[z][firsts[z].size() / 2];
     Kept(now);
     cost.cold = PerCall(cold, [&](int i) { Kept(apart[i % apart.size()]); });
     Kept(now);
@@ -136,7 +150,7 @@ int main(int argc, char** argv) {
   printf("%zu zones, ns per call\n\n| call | median | worst (zone) |\n",
          costs.size());
   printf("|---|---:|---|\n");
-  report("first call in the zone (file read)", &Cost::first);
+  report("first call in the zone (file read), median of 5", &Cost::first);
   report("made afresh (kept answer missed)", &Cost::cold);
   report("from the kept answer", &Cost::kept);
   report("localtime_r alone (floor)", &Cost::floor);

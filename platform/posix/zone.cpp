@@ -44,9 +44,8 @@
 // code: no lock, no localtime_r, and so is a fresh one from a zone a slot
 // holds. One made from localtime_r is given only while localtime_r at the
 // instant shows the offset and flag it was made for, so a stretch between
-// two probes is never answered from around it. Reading a zone into a slot
-// calls tzset too, so that the C library answers the host for the same
-// zone.
+// two probes is never answered from around it; those call tzset first, so
+// that localtime_r answers for the zone of the TZ value now.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -478,16 +477,21 @@ void Release(Slot* slot) {
   slot->readers.fetch_sub(1, std::memory_order_seq_cst);
 }
 
-// A published slot for the key and file, held; nullptr when none is.
-Slot* Hold(const Key& key, const FileIdentity& file) {
+// A published slot for the key and the file now, held; nullptr when none
+// is. The file is looked at only when a slot has the key, and then once
+// (*file, with *looked set).
+Slot* Hold(const Key& key, const char* tz, const char* tzdir,
+           FileIdentity* file, bool* looked) {
   for (Slot& slot : gSlots) {
     // Counted first, then the state looked at: a writer that takes the
     // slot after this sees the count and leaves it alone, and one that
     // took it before is seen here.
     slot.readers.fetch_add(1, std::memory_order_seq_cst);
     if (slot.state.load(std::memory_order_seq_cst) == kPublished &&
-        SameKey(slot.key, key) && SameFile(slot.file, file)) {
-      return &slot;
+        SameKey(slot.key, key)) {
+      if (!*looked) *file = FileNow(tz, tzdir);
+      *looked = true;
+      if (SameFile(slot.file, *file)) return &slot;
     }
     Release(&slot);
   }
@@ -635,15 +639,9 @@ bool FromKept(const Key& key, time_t instant, Answer* answer) {
 bool Fresh(const Key* key, const char* tz, time_t instant, Answer* answer) {
   const char* tzdir = getenv("TZDIR");  // NOLINT(concurrency-mt-unsafe)
   KeptChecks checks{};
-  checks.file = FileNow(tz, tzdir);
-  Slot* slot = key ? Hold(*key, checks.file) : nullptr;
-  if (!slot) {
-    // A zone not read yet: the C library told too, as the host's own calls
-    // to it would, so that its localtime_r answers for the same zone. A
-    // zone held calls nothing of it.
-    tzset();
-    if (key) slot = Build(*key, tz, tzdir);
-  }
+  bool looked = false;
+  Slot* slot = key ? Hold(*key, tz, tzdir, &checks.file, &looked) : nullptr;
+  if (!slot && key) slot = Build(*key, tz, tzdir);
   Made made;
   bool done = false;
   if (slot && slot->read) {
@@ -654,8 +652,14 @@ bool Fresh(const Key* key, const char* tz, time_t instant, Answer* answer) {
                   {stretch.local.offset, stretch.local.isdst}, &made);
     }
   } else {
-    if (slot) checks.file = slot->file;
+    if (slot) {
+      checks.file = slot->file;
+    } else if (!looked && key) {
+      checks.file = FileNow(tz, tzdir);
+    }
     checks.probed = true;
+    // localtime_r answers for the zone the C library was last told of.
+    tzset();
     Local now;
     done = LocalAt(instant, &now) && Make(nullptr, instant, now, &made);
   }

@@ -38,6 +38,11 @@ Opened ReadFile(const char* path, unsigned char* bytes, size_t* size,
       }
       got += static_cast<size_t>(n);
       if (got > tzif::kMostBytes) break;
+      // The size fstat gave, read: no call more to see the end.
+      if (got == static_cast<size_t>(info.st_size)) {
+        result = Opened::kRead;
+        break;
+      }
     }
     *size = got;
     file->present = true;
