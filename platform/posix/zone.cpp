@@ -61,41 +61,45 @@
 namespace platform::posix {
 namespace {
 
-constexpr time_t kDay = time_t{24} * 60 * 60;
+// Instants are 64-bit seconds whatever time_t is: a zone read answers past
+// the January 2038 where a 32-bit time_t (armhf) ends.
+using Instant = int64_t;
+constexpr Instant kDay = Instant{24} * 60 * 60;
 // "Within a year": the window on either side of the instant.
-constexpr time_t kYear = 365 * kDay;
+constexpr Instant kYear = 365 * kDay;
 // How far beyond the window the offsets are looked at, and so how far from
 // the instant it was made for an answer can be kept.
-constexpr time_t kMargin = 31 * kDay;
+constexpr Instant kMargin = 31 * kDay;
 // The probe step. The probes lie on a grid fixed in time (multiples of the
 // step since the epoch), so every answer sees the same stretches whatever
 // its instant: a stretch shorter than the step may lie unseen between two
 // probes, but then it is unseen alike by a kept answer and a fresh one, and
 // at the instant itself localtime_r is always asked.
-constexpr time_t kStep = 7 * kDay;
-constexpr time_t kLatest = std::numeric_limits<time_t>::max();
-constexpr time_t kEarliest = std::numeric_limits<time_t>::min();
+constexpr Instant kStep = 7 * kDay;
+constexpr Instant kLatest = std::numeric_limits<Instant>::max();
+constexpr Instant kEarliest = std::numeric_limits<Instant>::min();
+// The instants localtime_r can be asked about.
+constexpr Instant kTimeLatest = std::numeric_limits<time_t>::max();
+constexpr Instant kTimeEarliest = std::numeric_limits<time_t>::min();
 
-// instant + span, held within time_t's range: where time_t is 32 bits
-// (armhf) the range ends in January 2038, and the offsets beyond it are
-// not there to be seen.
-time_t Plus(time_t instant, time_t span) {
+// instant + span, held within the range.
+Instant Plus(Instant instant, Instant span) {
   if (span > 0 && instant > kLatest - span) return kLatest;
   if (span < 0 && instant < kEarliest - span) return kEarliest;
   return instant + span;
 }
 
 // The grid point at or before (down) or at or after (up) an instant, held
-// within time_t's range.
-time_t GridDown(time_t instant) {
+// within the range.
+Instant GridDown(Instant instant) {
   if (instant < kEarliest + kStep) return kEarliest;
-  time_t steps = instant / kStep;
+  Instant steps = instant / kStep;
   if (instant % kStep < 0) --steps;
   return steps * kStep;
 }
-time_t GridUp(time_t instant) {
+Instant GridUp(Instant instant) {
   if (instant > kLatest - kStep) return kLatest;
-  const time_t down = GridDown(instant);
+  const Instant down = GridDown(instant);
   return down == instant ? down : down + kStep;
 }
 
@@ -109,9 +113,11 @@ bool operator==(const Local& a, const Local& b) {
 }
 bool operator!=(const Local& a, const Local& b) { return !(a == b); }
 
-bool LocalAt(time_t instant, Local* local) {
+// Within kTimeEarliest..kTimeLatest.
+bool LocalAt(Instant instant, Local* local) {
+  const time_t at = static_cast<time_t>(instant);
   tm fields;
-  if (!localtime_r(&instant, &fields)) return false;
+  if (!localtime_r(&at, &fields)) return false;
   local->offset = fields.tm_gmtoff;
   local->isdst = fields.tm_isdst > 0;
   return true;
@@ -120,9 +126,9 @@ bool LocalAt(time_t instant, Local* local) {
 // The first instant after `from` (where the zone is `local`) at which it
 // is not, given that it is not at `to`; an instant the C library cannot
 // convert counts as different.
-time_t ChangeBetween(time_t from, time_t to, const Local& local) {
+Instant ChangeBetween(Instant from, Instant to, const Local& local) {
   while (to - from > 1) {
-    const time_t middle = from + (to - from) / 2;
+    const Instant middle = from + (to - from) / 2;
     Local at;
     if (LocalAt(middle, &at) && at == local) {
       from = middle;
@@ -139,32 +145,37 @@ time_t ChangeBetween(time_t from, time_t to, const Local& local) {
 constexpr int kMostRuns = 128;
 struct Run {
   Local local;
-  time_t start;
+  Instant start;
 };
 struct Timeline {
   Run runs[kMostRuns];
   int count;
   bool complete;  // false: more changes than kMostRuns, the rest unseen
+  Instant end;    // the last instant it can show
 };
 
-// Probes [first, last] at every grid point between them, and finds each
-// change between two probes that differ to the second.
-bool Explore(time_t first, time_t last, Timeline* line) {
+// Probes [first, last] (held within what localtime_r takes) at every grid
+// point between them, and finds each change between two probes that differ
+// to the second.
+bool Explore(Instant first, Instant last, Timeline* line) {
+  if (first < kTimeEarliest) first = kTimeEarliest;
+  if (last > kTimeLatest) last = kTimeLatest;
   line->count = 1;
   line->complete = true;
+  line->end = kTimeLatest;
   line->runs[0].start = first;
   if (!LocalAt(first, &line->runs[0].local)) return false;
-  for (time_t at = first; at < last;) {
-    const time_t next = last - at > kStep ? at + kStep : last;
+  for (Instant at = first; at < last;) {
+    const Instant next = last - at > kStep ? at + kStep : last;
     Local probed;
     if (!LocalAt(next, &probed)) return false;
-    time_t from = at;
+    Instant from = at;
     while (line->runs[line->count - 1].local != probed) {
       if (line->count == kMostRuns) {
         line->complete = false;
         return true;
       }
-      const time_t change =
+      const Instant change =
           ChangeBetween(from, next, line->runs[line->count - 1].local);
       Run& run = line->runs[line->count];
       run.start = change;
@@ -179,10 +190,11 @@ bool Explore(time_t first, time_t last, Timeline* line) {
 
 // The same stretches from the zone read as the C library reads it: every
 // change between first and last from its transitions or rule, none unseen.
-bool ExploreRead(const tzif::Zone& zone, time_t first, time_t last,
+bool ExploreRead(const tzif::Zone& zone, Instant first, Instant last,
                  Timeline* line) {
   line->count = 0;
   line->complete = true;
+  line->end = kLatest;
   tzif::Stretch stretch;
   for (tzif::Time at = first;; at = stretch.until) {
     if (!tzif::StretchAt(zone, at, &stretch)) return false;
@@ -192,7 +204,7 @@ bool ExploreRead(const tzif::Zone& zone, time_t first, time_t last,
     }
     Run& run = line->runs[line->count++];
     run.local = {stretch.local.offset, stretch.local.isdst};
-    run.start = static_cast<time_t>(at);
+    run.start = at;
     if (stretch.until > last) return true;
   }
 }
@@ -207,14 +219,14 @@ struct Answer {
 
 // [from, until): the instants over which an answer holds.
 struct Stretch {
-  time_t from, until;
+  Instant from, until;
 };
 
 // The timeline as seen from one instant: which run holds it, and whether
 // localtime_r there shows a stretch the probes did not see.
 class View {
  public:
-  View(const Timeline& line, time_t instant, const Local& now)
+  View(const Timeline& line, Instant instant, const Local& now)
       : line_(line), instant_(instant), now_(now) {
     current_ = 0;
     while (current_ + 1 < line.count &&
@@ -222,9 +234,9 @@ class View {
       ++current_;
     }
     unseen_ = line.runs[current_].local != now;
-    // Where time_t ends within the year ahead, the year before stands for
-    // it.
-    cutShort_ = instant > kLatest - kYear;
+    // Where the timeline ends within the year ahead (probes, with a 32-bit
+    // time_t), the year before stands for it.
+    cutShort_ = instant > line.end - kYear;
   }
   bool unseen() const { return unseen_; }
 
@@ -243,7 +255,7 @@ class View {
   Stretch Span() const;
 
  private:
-  time_t Start(int i) const { return line_.runs[i].start; }
+  Instant Start(int i) const { return line_.runs[i].start; }
   const Local& At(int i) const { return line_.runs[i].local; }
   // Whether run i is in force at some instant within a year of the
   // instant; the last run's end is not known and lies beyond the window.
@@ -267,11 +279,11 @@ class View {
   }
 
   const Timeline& line_;
-  time_t instant_;
+  Instant instant_;
   Local now_;
   int current_;
   bool unseen_;    // the instant lies in a stretch the probes missed
-  bool cutShort_;  // time_t ends within the year after the instant
+  bool cutShort_;  // the timeline ends within the year after the instant
 };
 
 bool View::Negative(long offset) const {
@@ -323,7 +335,7 @@ Answer View::Decide() const {
     }
   } else {
     // A negative stretch at a lower offset beginning within the year
-    // after; where time_t ends before that year does, one that began in
+    // after; where the timeline ends before that year does, one that began in
     // the year before.
     const auto negativeBelow = [&](int i) {
       return At(i).isdst && At(i).offset < offset && Negative(At(i).offset);
@@ -358,18 +370,19 @@ Answer View::Decide() const {
 
 Stretch View::Span() const {
   Stretch span{Plus(instant_, -kMargin), Plus(instant_, kMargin)};
-  const auto bound = [&](time_t t) {
+  const auto bound = [&](Instant t) {
     if (t <= instant_ && t > span.from) span.from = t;
     if (t > instant_ && t < span.until) span.until = t;
   };
   // Decide compares the instant, and the instant a year either side, with
-  // the start of every run; and whether time_t ends within the year ahead.
+  // the start of every run; and whether the timeline ends within the year
+  // ahead.
   for (int i = 1; i < line_.count; ++i) {
     bound(Start(i));
     bound(Plus(Start(i), -kYear));
     bound(Plus(Start(i), kYear));
   }
-  bound(kLatest - kYear + 1);
+  bound(line_.end - kYear + 1);
   return span;
 }
 
@@ -387,8 +400,8 @@ bool Make(const tzif::Zone* zone, time_t instant, const Local& now,
           Made* made) {
   // Every instant of the span looks a year either side of itself.
   Timeline line;
-  const time_t first = GridDown(Plus(instant, -(kYear + kMargin)));
-  const time_t last = GridUp(Plus(instant, kYear + kMargin));
+  const Instant first = GridDown(Plus(instant, -(kYear + kMargin)));
+  const Instant last = GridUp(Plus(instant, kYear + kMargin));
   if (!(zone ? ExploreRead(*zone, first, last, &line)
              : Explore(first, last, &line))) {
     return false;
