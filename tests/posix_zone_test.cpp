@@ -850,7 +850,8 @@ std::vector<OracleZone> ReadOracle(const char* path) {
 }
 
 // Every zone, monthly from 2010 to 2037 and a second either side of every
-// transition up to 2038-01-19 03:14:07: the state and every bias are the
+// transition (from 1970 natively, from 2010 under qemu-user) up to
+// 2038-01-19 03:14:07: the state and every bias are the
 // oracle's, so the offset and the flag are too. In a build whose time_t is
 // 32 bits (armhf) these are the 64-bit answers.
 TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
@@ -869,7 +870,9 @@ TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
       daylight += FlagOf(answer);
       tm local;
       ASSERT_TRUE(localtime_r(&instant, &local));
-      if (answer == expected && DeltaOf(answer) == local.tm_gmtoff) continue;
+      // Biases are whole minutes: Monrovia's -0:44:30 until 1972 is -0:44.
+      const long minutes = local.tm_gmtoff / 60;
+      if (answer == expected && DeltaOf(answer) == 60 * minutes) continue;
       if (++faults <= 20) {
         ADD_FAILURE() << zone.name << " at " << instant << ": " << answer
                       << ", oracle " << expected << ", tm_gmtoff "

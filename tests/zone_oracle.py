@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes what GetTimeZoneInformation should answer, for every zone of the
-installed zone database, monthly from 2010 to 2037, one second either side
-of every transition from 2010 to 2038-01-19 03:14:07 UTC, and at that last
-instant.
+installed zone database, monthly from 2010 to 2037, at the last second
+before and the first of every transition from 2010 (or --since YEAR) to
+2038-01-19 03:14:07 UTC, and at that last instant.
 
 The transitions, offsets and daylight flags come from zdump; Python's
 zoneinfo, a zone file reader of its own, checks each offset. The answer
@@ -25,7 +25,7 @@ follows the rule, written here from its statement alone:
 A stretch is within the year when it is in force at some instant from a
 year before the instant to a year after it; a year is 365 days.
 
-Usage: zone_oracle.py OUTPUT [ZONE...]   (default: every zone)
+Usage: zone_oracle.py [--since YEAR] OUTPUT [ZONE...]   (default: every zone)
 Each zone's block starts "Z name", then "instant state bias daylightBias".
 """
 
@@ -57,10 +57,10 @@ def zones():
     return names
 
 
-def runs_of(zone):
+def runs_of(zone, since):
     """[(start, end, offset, isdst)], start None for the first, end None
-    for the last."""
-    out = subprocess.run(["zdump", "-v", "-c", "2007,2041", zone],
+    for the last; from a few years before `since` (the window's year)."""
+    out = subprocess.run(["zdump", "-v", "-c", f"{since - 3},2041", zone],
                          capture_output=True, text=True, check=True).stdout
     changes = []
     first = None
@@ -133,12 +133,12 @@ def answer(runs, t):
     return (1 if other != off else 0), -off // 60, -(other - off) // 60, off
 
 
-def instants(runs):
+def instants(runs, since):
     out = {LAST}
     for year in range(2010, 2038):
         for month in range(1, 13):
             out.add(calendar.timegm((year, month, 15, 0, 0, 0)))
-    low = calendar.timegm((2010, 1, 1, 0, 0, 0))
+    low = calendar.timegm((since, 1, 1, 0, 0, 0))
     for r in runs:
         if r[0] is not None and low <= r[0] <= LAST:
             out.add(r[0] - 1)
@@ -147,15 +147,21 @@ def instants(runs):
 
 
 def main():
-    names = sys.argv[2:] or zones()
+    args = sys.argv[1:]
+    since = 2010
+    if args[:1] == ["--since"]:
+        since = int(args[1])
+        args = args[2:]
+    target = args[0]
+    names = args[1:] or zones()
     mismatches = 0
-    with open(sys.argv[1] + ".part", "w") as output:
+    with open(target + ".part", "w") as output:
         for zone in names:
-            runs = runs_of(zone)
+            runs = runs_of(zone, min(since, 2010))
             info = zoneinfo.ZoneInfo(zone) if not zone.startswith("/") \
                 else zoneinfo.ZoneInfo.from_file(open(zone, "rb"))
             output.write(f"Z {zone}\n")
-            for t in instants(runs):
+            for t in instants(runs, since):
                 state, bias, daylight_bias, off = answer(runs, t)
                 moment = datetime.datetime.fromtimestamp(t, info)
                 if moment.utcoffset().total_seconds() != off:
@@ -165,7 +171,7 @@ def main():
                 output.write(f"{t} {state} {bias} {daylight_bias}\n")
     if mismatches:
         sys.exit(f"zdump and zoneinfo differ at {mismatches} instants")
-    os.replace(sys.argv[1] + ".part", sys.argv[1])
+    os.replace(target + ".part", target)
 
 
 if __name__ == "__main__":
