@@ -922,8 +922,8 @@ TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
       // Fiji kept no summer time in 2021-22, nor in 2022-23.
       {"Pacific/Fiji", 1642248000, 1, -720, -60},
       {"Pacific/Fiji", 1644926400, 0, -720, 0},
-      // Up to the last second a 32-bit time_t holds (armhf), where the
-      // offsets looked at stop short of the year ahead: the southern
+      // Up to the last second a 32-bit time_t holds (armhf), whose year
+      // ahead is in the zone files' 64-bit data alone: the southern
       // summers that began in 2037, and Casablanca's +01 between the
       // Ramadans of 2037 and 2038.
       {"Europe/Berlin", Utc(2037, 7, 15), 2, -60, -60},

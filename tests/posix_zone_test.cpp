@@ -276,6 +276,11 @@ std::string ZicZones::directory_;
 
 // Abbreviations of three letters: the footer's POSIX TZ string needs them.
 const char* const ZicZones::kSource = R"(
+# A summer that begins after a 32-bit time_t ends: in the file's 64-bit
+# data alone.
+Zone Test/After2038 0:00 - XST 2038 Mar 1 0:00u
+	0:00 1:00 XDT 2038 Oct 1 0:00u
+	0:00 - XST
 # A summer of three days and one of five, shorter than the probe step.
 Zone Test/ThreeDay 0:00 - XST 2030 Apr 10 0:00u
 	0:00 1:00 XDT 2030 Apr 13 0:00u
@@ -444,6 +449,18 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       EXPECT_EQ(At(c.instant), c.expected) << "after " << near;
     }
   }
+}
+
+// The year ahead of a 32-bit time_t's last second, read from the file's
+// 64-bit data on every platform: standard time, with the summer of 2038
+// beginning within the year; the same kept from a second before.
+TEST_F(ZicZones, TheYearAfterA32BitTimeEndsIsSeen) {
+  const time_t last = 2147483647;
+  EXPECT_EQ(FreshAt(&tz_, Path("Test/After2038"), last), (Zone{1, 0, 0, -60}));
+  At(last - 1);
+  EXPECT_EQ(At(last), (Zone{1, 0, 0, -60}));
+  // A year before it, the summer is further than a year away.
+  EXPECT_EQ(At(last - kYear), (Zone{0, 0, 0, 0}));
 }
 
 // A file too large for the reader is answered from localtime_r's probes,
