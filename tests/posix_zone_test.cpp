@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -55,6 +56,13 @@ std::ostream& operator<<(std::ostream& out, const Zone& z) {
 Zone At(time_t instant) {
   TimeZoneInformation info;
   const DWORD state = platform::posix::ZoneAt(instant, &info);
+  return {state, info.Bias, info.StandardBias, info.DaylightBias};
+}
+
+// The same answer made from the C library's localtime_r alone.
+Zone FromCLibraryAt(time_t instant) {
+  TimeZoneInformation info;
+  const DWORD state = platform::posix::ZoneAtFromCLibrary(instant, &info);
   return {state, info.Bias, info.StandardBias, info.DaylightBias};
 }
 
@@ -899,6 +907,100 @@ TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
   }
   EXPECT_EQ(faults, 0) << "of " << instants;
   EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
+}
+
+// The zone reader's answers against those made from localtime_r alone,
+// at the oracle's instants in every zone: the same state and biases.
+TEST(PosixZone, EveryZoneAgreesWithTheCLibrarysAnswers) {
+  const char* path = getenv("LOCALEINFO_ZONE_ORACLE");
+  ASSERT_NE(path, nullptr) << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
+  const std::vector<OracleZone> zones = ReadOracle(path);
+  ASSERT_GT(zones.size(), 400u) << path;
+  ScopedTz tz;
+  int faults = 0;
+  size_t instants = 0;
+  for (const OracleZone& zone : zones) {
+    tz.Set(zone.name);
+    for (const auto& answer : zone.answers) {
+      const time_t instant = answer.first;
+      ++instants;
+      const Zone read = At(instant), probed = FromCLibraryAt(instant);
+      if (read == probed) continue;
+      if (++faults <= 20) {
+        ADD_FAILURE() << zone.name << " at " << instant << ": " << read
+                      << ", from localtime_r " << probed;
+      }
+    }
+  }
+  EXPECT_EQ(faults, 0) << "of " << instants;
+}
+
+// TZ values that are rules, none a file's name, answered by the reader and
+// from localtime_r alike, every 45 days from 1965 and at each change and
+// the second before it: day forms J, n and M (week 5 the last, times past
+// a day and negative), quoted names, every sign and offset form, negative
+// daylight time, and strings the C library reads in part or not at all.
+TEST(PosixZone, RulesAgreeWithTheCLibrarysAnswers) {
+  const char* const rules[] = {
+      "EST5EDT,M3.2.0,M11.1.0",
+      "CET-1CEST,M3.5.0,M10.5.0/3",
+      "AEST-10AEDT,M10.1.0,M4.1.0/3",
+      "NZST-12NZDT,M9.5.0,M4.1.0/3",
+      "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
+      "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
+      "IST-1GMT0,M10.5.0,M3.5.0/1",
+      "<+0330>-3:30",
+      "<-0230>2:30<-0130>,M3.2.0,M11.1.0",
+      "UTC0",
+      "XYZ-14",
+      "XYZ+12",
+      "ABC+5:30:15DEF,M4.1.6,M10.5.6",
+      "FOO3BAR2,M1.1.0,M12.5.6",
+      "FOO-3BAR-5,M5.5.0,M8.1.1/167",
+      "PST8PDT,M3.2.0/-1,M11.1.0/26",
+      "ABC-2DEF,M3.5.0/-167,M10.5.0/167",
+      "EST5EDT,J60,J300",
+      "EST5EDT,J59/1:30,J365/0",
+      "EST5EDT,J1/0,J365/25",
+      "EST5EDT,60,300",
+      "EST5EDT,0,365",
+      "<A+1>-1<B+2>-2,M2.5.4,M11.5.2",
+      "XST5XDT",
+      "EST",
+      "5EST",
+      "<>5",
+      "EST5EDT,M13.1.0,M11.1.0",
+      "EST5EDT,M3.6.0,M11.1.0",
+      "EST5EDT,J0,J365",
+      "EST5EDT,M3.2.0",
+      "EST5EDT,M3.2.0,M11.1.0,",
+      "AAA-25",
+  };
+  ScopedTz tz;
+  int faults = 0;
+  for (const char* rule : rules) {
+    tz.Set(rule);
+    std::set<time_t> instants;
+    const time_t last = std::numeric_limits<time_t>::max() > 2147483647
+                            ? Utc(2045, 1, 1, 0)
+                            : 2147483647;
+    for (time_t t = Utc(1965, 1, 1, 0); t < last; t += 45 * kDay) {
+      instants.insert(t);
+    }
+    for (const time_t change :
+         ChangesOf(Utc(2019, 1, 1, 0), Utc(2022, 1, 1, 0))) {
+      instants.insert({change - 1, change});
+    }
+    for (const time_t instant : instants) {
+      const Zone read = At(instant), probed = FromCLibraryAt(instant);
+      if (read == probed) continue;
+      if (++faults <= 20) {
+        ADD_FAILURE() << rule << " at " << instant << ": " << read
+                      << ", from localtime_r " << probed;
+      }
+    }
+  }
+  EXPECT_EQ(faults, 0);
 }
 
 }  // namespace

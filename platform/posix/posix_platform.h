@@ -62,4 +62,9 @@ DWORD CurrencyCodeOf(locale_t locale);
 // way round, as Windows has it.
 DWORD ZoneAt(time_t instant, TimeZoneInformation* info);
 
+// The same answer made from the C library's localtime_r alone, as ZoneAt
+// makes it for a zone it cannot read, and nothing kept: the second opinion
+// the tests compare the zone reader's answers with.
+DWORD ZoneAtFromCLibrary(time_t instant, TimeZoneInformation* info);
+
 }  // namespace platform::posix

@@ -689,6 +689,12 @@ bool Fresh(const Key* key, const char* tz, time_t instant, Answer* answer) {
   return true;
 }
 
+void Fill(const Answer& answer, TimeZoneInformation* info) {
+  info->Bias = answer.bias;
+  info->StandardBias = 0;
+  info->DaylightBias = answer.daylightBias;
+}
+
 }  // namespace
 
 DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
@@ -703,10 +709,20 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
       !Fresh(keyed ? &key : nullptr, tz, instant, &answer)) {
     return kTimeZoneIdInvalid;
   }
-  info->Bias = answer.bias;
-  info->StandardBias = 0;
-  info->DaylightBias = answer.daylightBias;
+  Fill(answer, info);
   return answer.state;
+}
+
+DWORD ZoneAtFromCLibrary(time_t instant, TimeZoneInformation* info) {
+  *info = TimeZoneInformation{};
+  tzset();
+  Local now;
+  Made made;
+  if (!LocalAt(instant, &now) || !Make(nullptr, instant, now, &made)) {
+    return kTimeZoneIdInvalid;
+  }
+  Fill(made.answer, info);
+  return made.answer.state;
 }
 
 }  // namespace platform::posix
