@@ -22,8 +22,9 @@ using hostkit::Value;
 
 // Methods whose platform call allocates by itself in the C library: the
 // password-database lookup behind UserName reads /etc/passwd (or asks the
-// name service) with buffers of its own. (The zone methods call tzset, which
-// allocates, only when the zone or the answer changed: not here.)
+// name service) with buffers of its own. (The zone methods read the zone
+// into static storage; they call tzset, which allocates, only for a zone the
+// reader refuses: not here.)
 #if defined(LOCALEINFO_HEAP_FAKE)
 const std::set<std::string> kAllocatingInTheCLibrary = {};
 #else
