@@ -910,19 +910,22 @@ TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
 }
 
 // The zone reader's answers against those made from localtime_r alone,
-// at the oracle's instants in every zone: the same state and biases.
+// at the oracle's instants in every zone (every LOCALEINFO_AGREEMENT_STRIDE
+// th one, for time under qemu-user): the same state and biases.
 TEST(PosixZone, EveryZoneAgreesWithTheCLibrarysAnswers) {
   const char* path = getenv("LOCALEINFO_ZONE_ORACLE");
   ASSERT_NE(path, nullptr) << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
   const std::vector<OracleZone> zones = ReadOracle(path);
   ASSERT_GT(zones.size(), 400u) << path;
+  const char* stride = getenv("LOCALEINFO_AGREEMENT_STRIDE");
+  const size_t every = stride ? std::max(1, atoi(stride)) : 1;
   ScopedTz tz;
   int faults = 0;
   size_t instants = 0;
   for (const OracleZone& zone : zones) {
     tz.Set(zone.name);
-    for (const auto& answer : zone.answers) {
-      const time_t instant = answer.first;
+    for (size_t i = 0; i < zone.answers.size(); i += every) {
+      const time_t instant = zone.answers[i].first;
       ++instants;
       const Zone read = At(instant), probed = FromCLibraryAt(instant);
       if (read == probed) continue;
