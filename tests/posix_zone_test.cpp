@@ -362,6 +362,10 @@ Rule Big	1900	2037	-	Oct	15	0:00u	0	S
 Rule Big	1900	2037	-	Nov	15	0:00u	1:00	D
 Rule Big	1900	2037	-	Dec	15	0:00u	0	S
 Zone Test/Large 0:00 Big X%sT
+# As large, with a day at +03 between two probes.
+Zone Test/LargeShort 0:00 Big X%sT 2030 Apr 16 0:00u
+	3:00 - XHT 2030 Apr 17 0:00u
+	0:00 Big X%sT
 # Flagged at +00 from 2028 on but for one day at +01, between two probes.
 Zone Test/Flagged 0:00 - XST 2028 Jan 1 0:00u
 	-1:00 1:00 XDT 2030 Apr 13 0:00u
@@ -486,6 +490,16 @@ TEST_F(ZicZones, AFileTooLargeToReadIsAnsweredByTheCLibrary) {
     daylight += FlagOf(answer);
   }
   EXPECT_GT(daylight, 50);
+  // A day the probes do not see is not answered from the answer kept
+  // around it: localtime_r at the instant shows it.
+  tz_.Set(Path("Test/LargeShort"));
+  for (const time_t t : {Utc(2030, 4, 15, 12), Utc(2030, 4, 16, 12),
+                         Utc(2030, 4, 17, 12), Utc(2030, 4, 16, 13)}) {
+    SCOPED_TRACE(t);
+    tm local;
+    ASSERT_TRUE(localtime_r(&t, &local));
+    EXPECT_EQ(DeltaOf(At(t)), local.tm_gmtoff);
+  }
 }
 
 // More changes within the window than a timeline holds: every answer is
