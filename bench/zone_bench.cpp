@@ -1,12 +1,13 @@
 // The native zone answer's cost in every zone of the installed database:
 // the first call after TZ names the zone (its file read; each zone's median
-// over five rounds of all zones), made afresh (the
-// kept answer missed, the zone kept), given from the kept answer, and the
-// C library's own localtime_r for the same instant, all in this process;
-// then the kept answer and the C library's tzset + time + localtime_r on 1,
-// 2, 4 and 8 threads, with TZ set and with TZ unset (/etc/localtime). Prints
-// the median and the worst over the zones. With --brief, a few calls per zone
-// and a few milliseconds per thread count: a check that the benchmark
+// over five rounds of all zones), made afresh (the kept answer missed, the
+// zone kept), given from the kept answer, and the C library's own
+// localtime_r for the same instant, all in this process;
+// then the kept answer against the C library's tzset + time + localtime_r,
+// per call in alternating rounds on one thread and in wall-clock throughput
+// on 1, 2, 4 and 8 threads, with TZ set and with TZ unset (/etc/localtime).
+// Prints the median and the worst over the zones. With --brief, a few calls per
+// zone and a few milliseconds per thread count: a check that the benchmark
 // runs, whose figures mean nothing.
 #include <stdio.h>
 #include <stdlib.h>
@@ -157,6 +158,41 @@ int main(int argc, char** argv) {
 
   const char* tz = getenv("LOCALEINFO_BENCH_TZ");
   const std::string named = tz ? tz : "Europe/Berlin";
+  const auto kept = [] { Kept(time(nullptr)); };
+  const auto library = [] {
+    tzset();
+    Floor(time(nullptr));
+  };
+  // Per call, one thread, in alternating rounds of about a millisecond,
+  // so that both see the same moments of a shared machine.
+  const int alternations = brief ? 3 : 101;
+  const long roundCalls = brief ? 100 : 20000;
+  printf("\nOne thread, alternating rounds (median of %d)\n\n", alternations);
+  printf(
+      "| TZ | time + kept answer, ns | tzset + time + localtime_r, ns | "
+      "ratio |\n|---|---:|---:|---:|\n");
+  for (const bool set : {true, false}) {
+    if (set) {
+      setenv("TZ", named.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+    std::vector<double> ours, theirs, ratios;
+    for (int round = 0; round < alternations; ++round) {
+      ours.push_back(
+          PerCall(static_cast<int>(roundCalls), [&](int) { kept(); }));
+      theirs.push_back(
+          PerCall(static_cast<int>(roundCalls), [&](int) { library(); }));
+      ratios.push_back(ours.back() / theirs.back());
+    }
+    const auto median = [](std::vector<double> values) {
+      std::sort(values.begin(), values.end());
+      return values[values.size() / 2];
+    };
+    printf("| %s | %.1f | %.1f | %.2f |\n", set ? named.c_str() : "unset",
+           median(ours), median(theirs), median(ratios));
+  }
   for (const bool set : {true, false}) {
     if (set) {
       setenv("TZ", named.c_str(), 1);
@@ -171,16 +207,12 @@ int main(int argc, char** argv) {
     printf("|---:|---:|---:|---:|---:|---:|\n");
     double kept1 = 0, floor1 = 0;
     for (const int threads : {1, 2, 4, 8}) {
-      const double kept =
-          Throughput(threads, span, [] { Kept(time(nullptr)); });
-      const double floor = Throughput(threads, span, [] {
-        tzset();
-        Floor(time(nullptr));
-      });
-      if (threads == 1) kept1 = kept, floor1 = floor;
-      printf("| %d | %.0f | %.2f | %.0f | %.2f | %.2f |\n", threads, kept,
-             kept / (kept1 * threads), floor, floor / (floor1 * threads),
-             floor / kept);
+      const double ours = Throughput(threads, span, kept);
+      const double theirs = Throughput(threads, span, library);
+      if (threads == 1) kept1 = ours, floor1 = theirs;
+      printf("| %d | %.0f | %.2f | %.0f | %.2f | %.2f |\n", threads, ours,
+             ours / (kept1 * threads), theirs, theirs / (floor1 * threads),
+             theirs / ours);
     }
   }
   return 0;
