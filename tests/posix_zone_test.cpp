@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/zone_source.h"
 #include "tests/support/scoped_tz.h"
 #include "tests/support/utc.h"
 #include "tests/support/whole_file.h"
@@ -1018,6 +1019,41 @@ TEST(PosixZone, RulesAgreeWithTheCLibrarysAnswers) {
     }
   }
   EXPECT_EQ(faults, 0);
+}
+
+// The zone file's path for a TZ value, and in a privileged process
+// (set-user-ID) none for a value that names a file outside the zone folder,
+// as the C library opens none: the environment of a privileged program
+// must not make it read any file it likes.
+TEST(PosixZone, APrivilegedProcessOpensOnlyZoneFiles) {
+  const struct {
+    const char* tz;
+    const char* path;  // nullptr: no file in a privileged process
+  } cases[] = {
+      {nullptr, "/etc/localtime"},
+      {"", "/usr/share/zoneinfo/Universal"},
+      {"Europe/Berlin", "/usr/share/zoneinfo/Europe/Berlin"},
+      {":Europe/Berlin", "/usr/share/zoneinfo/Europe/Berlin"},
+      {"/etc/localtime", "/etc/localtime"},
+      {"/usr/share/zoneinfo/Asia/Tokyo", "/usr/share/zoneinfo/Asia/Tokyo"},
+      {"/etc/shadow", nullptr},
+      {":/etc/shadow", nullptr},
+      {"/etc/localtime2", nullptr},
+      {"Europe/../../../../etc/shadow", nullptr},
+      {"/usr/share/zoneinfo/../../../etc/shadow", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tz ? c.tz : "TZ unset");
+    char path[platform::posix::kMostPath];
+    ASSERT_TRUE(
+        platform::posix::ZonePath(c.tz, nullptr, false, path, sizeof path));
+    if (c.path) {
+      EXPECT_STREQ(path, c.path);
+    }
+    EXPECT_EQ(platform::posix::ZonePath(c.tz, nullptr, true, path, sizeof path),
+              c.path != nullptr);
+  }
+  EXPECT_FALSE(platform::posix::SecureProcess());
 }
 
 }  // namespace

@@ -451,8 +451,8 @@ FileIdentity FileNow(const char* tz, const char* tzdir) {
   FileIdentity identity{};
   char path[kMostPath];
   struct stat file;
-  if (ZonePath(tz, tzdir, path, sizeof path) && stat(path, &file) == 0 &&
-      S_ISREG(file.st_mode)) {
+  if (ZonePath(tz, tzdir, tz && SecureProcess(), path, sizeof path) &&
+      stat(path, &file) == 0 && S_ISREG(file.st_mode)) {
     identity.present = true;
     identity.device = static_cast<uint64_t>(file.st_dev);
     identity.inode = static_cast<uint64_t>(file.st_ino);

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,9 +60,20 @@ void Utc(tzif::Zone* zone) { tzif::ZoneOfRule(tzif::Rule{}, zone); }
 
 }  // namespace
 
-bool ZonePath(const char* tz, const char* tzdir, char* path, size_t size) {
+bool SecureProcess() { return getauxval(AT_SECURE) != 0; }
+
+bool ZonePath(const char* tz, const char* tzdir, bool secure, char* path,
+              size_t size) {
   if (tz && *tz == '\0') tz = "Universal";
   if (tz && *tz == ':') ++tz;
+  // A privileged process reads no file that its environment names outside
+  // the zone folder.
+  if (secure && tz &&
+      ((*tz == '/' && strcmp(tz, kDefaultFile) != 0 &&
+        strncmp(tz, kDefaultFolder, sizeof kDefaultFolder - 1) != 0) ||
+       strstr(tz, "../") != nullptr)) {
+    return false;
+  }
   size_t used = 0;
   const auto append = [&](const char* part) {
     const size_t length = strlen(part);
@@ -83,7 +95,8 @@ bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
               FileIdentity* file, ReadBuffer* buffer) {
   *file = FileIdentity{};
   char path[kMostPath];
-  if (!ZonePath(tz, tzdir, path, sizeof path)) return false;
+  if (!ZonePath(tz, tzdir, tz && SecureProcess(), path, sizeof path))
+    return false;
   if (tz && *tz == '\0') tz = "Universal";
   if (tz && *tz == ':') ++tz;
   const bool byDefault = !tz || *tz == '\0' || strcmp(tz, kDefaultFile) == 0;

@@ -23,10 +23,18 @@ struct FileIdentity {
 // The longest path of a zone file looked at.
 constexpr size_t kMostPath = 4096;
 
+// Whether the process runs with privileges its user lacks (set-user-ID and
+// the like: AT_SECURE), where the C library opens fewer zone files.
+bool SecureProcess();
+
 // The path of the file the C library opens for `tz` (nullptr: TZ unset)
 // with `tzdir` the value of TZDIR (nullptr or empty: the default folder).
-// False when it does not fit in `size` bytes with its NUL.
-bool ZonePath(const char* tz, const char* tzdir, char* path, size_t size);
+// False when it does not fit in `size` bytes with its NUL, or when the C
+// library opens no file for it: in a `secure` process, as glibc, an
+// absolute path other than /etc/localtime or one under the zone folder,
+// or a name with "../" in it (the value is then read as a rule).
+bool ZonePath(const char* tz, const char* tzdir, bool secure, char* path,
+              size_t size);
 
 // Room for a whole zone file and the byte beyond that shows it too large;
 // the caller's, so that it need not be on the stack.
@@ -37,7 +45,8 @@ struct ReadBuffer {
 // Loads into *zone the zone for `tz` and `tzdir` (as ZonePath takes them),
 // reading the file into *buffer. False when the answer cannot be given from
 // what is read (a file the reader refuses, a rule it does not model, a name
-// too long): the C library must be asked.
+// too long, a file a privileged process does not open): the C library must
+// be asked.
 bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
               FileIdentity* file, ReadBuffer* buffer);
 
