@@ -1002,9 +1002,11 @@ TEST(PosixZone, RulesAgreeWithTheCLibrarysAnswers) {
     const time_t last = std::numeric_limits<time_t>::max() > 2147483647
                             ? Utc(2045, 1, 1, 0)
                             : 2147483647;
-    for (time_t t = Utc(1965, 1, 1, 0); t < last; t += 45 * kDay) {
+    // Stepped short of the end, where a 32-bit time_t would overflow.
+    for (time_t t = Utc(1965, 1, 1, 0); t < last - 45 * kDay; t += 45 * kDay) {
       instants.insert(t);
     }
+    instants.insert(last);
     for (const time_t change :
          ChangesOf(Utc(2019, 1, 1, 0), Utc(2022, 1, 1, 0))) {
       instants.insert({change - 1, change});
