@@ -71,27 +71,42 @@ struct Cost {
   double first, cold, kept, floor;
 };
 
-// Calls per second of `call` on `threads` threads for about `span`.
+// Calls per second of `call` on `threads` threads for about `span`: in
+// wall-clock time, and in processor time (each thread's calls over the time
+// it ran, summed), which a shared machine's other load does not move.
+struct Rate {
+  double wall, processor;
+};
 template <typename Call>
-double Throughput(int threads, std::chrono::milliseconds span, Call call) {
+Rate Throughput(int threads, std::chrono::milliseconds span, Call call) {
   std::atomic<bool> stop{false};
   std::atomic<long> calls{0};
+  std::vector<double> rates(static_cast<size_t>(threads));
   std::vector<std::thread> workers;
   const auto start = Clock::now();
   for (int i = 0; i < threads; ++i) {
-    workers.emplace_back([&] {
+    workers.emplace_back([&, i] {
+      timespec begin, end;
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
       long mine = 0;
       while (!stop.load(std::memory_order_relaxed)) {
         for (int j = 0; j < 100; ++j) call();
         mine += 100;
       }
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+      const double ran = static_cast<double>(end.tv_sec - begin.tv_sec) +
+                         static_cast<double>(end.tv_nsec - begin.tv_nsec) / 1e9;
+      rates[static_cast<size_t>(i)] = static_cast<double>(mine) / ran;
       calls += mine;
     });
   }
   std::this_thread::sleep_for(span);
   stop = true;
   for (std::thread& worker : workers) worker.join();
-  return calls / std::chrono::duration<double>(Clock::now() - start).count();
+  Rate rate{calls / std::chrono::duration<double>(Clock::now() - start).count(),
+            0};
+  for (const double r : rates) rate.processor += r;
+  return rate;
 }
 
 }  // namespace
@@ -202,17 +217,23 @@ int main(int argc, char** argv) {
     tzset();
     printf("\nTZ %s, calls per second\n\n", set ? named.c_str() : "unset");
     printf(
-        "| threads | time + kept answer | of linear | tzset + time + "
-        "localtime_r | of linear | per call, of the C library's |\n");
-    printf("|---:|---:|---:|---:|---:|---:|\n");
-    double kept1 = 0, floor1 = 0;
+        "| threads | time + kept answer | of linear | of linear, processor "
+        "time | tzset + time + localtime_r | of linear | of linear, "
+        "processor time |\n");
+    printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+    // A round first, so that one thread's figure is not the cold start's.
+    Throughput(1, span, kept);
+    Throughput(1, span, library);
+    Rate kept1{}, floor1{};
     for (const int threads : {1, 2, 4, 8}) {
-      const double ours = Throughput(threads, span, kept);
-      const double theirs = Throughput(threads, span, library);
+      const Rate ours = Throughput(threads, span, kept);
+      const Rate theirs = Throughput(threads, span, library);
       if (threads == 1) kept1 = ours, floor1 = theirs;
-      printf("| %d | %.0f | %.2f | %.0f | %.2f | %.2f |\n", threads, ours,
-             ours / (kept1 * threads), theirs, theirs / (floor1 * threads),
-             theirs / ours);
+      printf("| %d | %.0f | %.2f | %.2f | %.0f | %.2f | %.2f |\n", threads,
+             ours.wall, ours.wall / (kept1.wall * threads),
+             ours.processor / (kept1.processor * threads), theirs.wall,
+             theirs.wall / (floor1.wall * threads),
+             theirs.processor / (floor1.processor * threads));
     }
   }
   return 0;
