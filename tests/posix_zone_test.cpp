@@ -290,6 +290,11 @@ const char* const ZicZones::kSource = R"(
 Zone Test/After2038 0:00 - XST 2038 Mar 1 0:00u
 	0:00 1:00 XDT 2038 Oct 1 0:00u
 	0:00 - XST
+# Negative daylight time in the spring of 2037 and never again: the year
+# after a 32-bit time_t's end has none, though the year before has.
+Zone Test/Negative2037 1:00 - XST 2037 Mar 1 0:00u
+	1:00 -1:00 XNT 2037 Apr 1 0:00u
+	1:00 - XST
 # A summer of three days and one of five, shorter than the probe step.
 Zone Test/ThreeDay 0:00 - XST 2030 Apr 10 0:00u
 	0:00 1:00 XDT 2030 Apr 13 0:00u
@@ -474,6 +479,11 @@ TEST_F(ZicZones, TheYearAfterA32BitTimeEndsIsSeen) {
   EXPECT_EQ(At(last), (Zone{1, 0, 0, -60}));
   // A year before it, the summer is further than a year away.
   EXPECT_EQ(At(last - kYear), (Zone{0, 0, 0, 0}));
+  // The year before does not stand for the year after: no negative
+  // daylight time lies ahead, so +01 is standard time with none, not
+  // daylight time over the +00 of 2037.
+  EXPECT_EQ(FreshAt(&tz_, Path("Test/Negative2037"), last),
+            (Zone{0, -60, 0, 0}));
 }
 
 // A file too large for the reader is answered from localtime_r's probes,
