@@ -181,6 +181,7 @@ const RuleCase kRules[] = {
     {"NZST-12NZDT,M9.5.0,M4.1.0/3", ParseResult::kRule},
     {"<A1x>+0<B2y>-1,M2.5.6/12,M2.5.0/12", ParseResult::kRule},
     {"<A1>+0", ParseResult::kUtc},
+    {"AAA65535", ParseResult::kRule},
     {"EST5EDT,M3.2.0,M11.1.0/2,junk", ParseResult::kRule},
     {"AAA24", ParseResult::kRule},
     {"foo", ParseResult::kUtc},
@@ -193,6 +194,13 @@ const RuleCase kRules[] = {
     {"<AB>5", ParseResult::kUtc},
     {"QQQ", ParseResult::kUtc},
     {"EST5:", ParseResult::kRefused},
+    // Beyond an unsigned short, and blanks or a sign after a sign, the C
+    // library reads in its own way.
+    {"AAA65536", ParseResult::kRefused},
+    {"AAA65537", ParseResult::kRefused},
+    {"AAA1:65537", ParseResult::kRefused},
+    {"AAA+ 5", ParseResult::kRefused},
+    {"AAA++5", ParseResult::kRefused},
     {"EST5EDT,M13.1.0,M11.1.0", ParseResult::kRefused},
     {"EST5EDT,M3.6.0,M11.1.0", ParseResult::kRefused},
     {"EST5EDT,J0,J100", ParseResult::kRefused},
