@@ -40,11 +40,11 @@ constexpr Time kYear = 365 * kDay;
 constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
 
 // The instants time_t holds (a 32-bit one ends in 2038).
-constexpr Time kFirst = std::numeric_limits<time_t>::min() < -(Time{1} << 40)
-                            ? -(Time{1} << 40)
+constexpr Time kFirst = std::numeric_limits<time_t>::min() < -(Time{1} << 50)
+                            ? -(Time{1} << 50)
                             : std::numeric_limits<time_t>::min();
-constexpr Time kLast = std::numeric_limits<time_t>::max() > (Time{1} << 40)
-                           ? (Time{1} << 40)
+constexpr Time kLast = std::numeric_limits<time_t>::max() > (Time{1} << 50)
+                           ? (Time{1} << 50)
                            : std::numeric_limits<time_t>::max();
 
 ReadResult Read(const std::string& bytes, tzif::Zone* zone) {
@@ -451,7 +451,7 @@ TEST_F(TzifFixtures, VersionsTwoToFourAgreeWithTheCLibrary) {
 }
 
 // A file with no transitions at all, its footer a rule with daylight time:
-// answered as the C library answers it.
+// answered as the C library answers it, up to the end of time_t.
 TEST_F(TzifFixtures, FileWithOnlyAFooterAgreesWithTheCLibrary) {
   std::string bytes = ReadWhole(Path("slim/Fix/Always"));
   const size_t second = FirstBlockEnd(bytes);
@@ -459,11 +459,17 @@ TEST_F(TzifFixtures, FileWithOnlyAFooterAgreesWithTheCLibrary) {
   // One transition to one type: drop both the time and its index.
   bytes.erase(second + 44, 9);
   SetCount(&bytes, second, kTime, 0);
-  Agrees(Write("footer-only", bytes), bytes);
+  const std::string path = Write("footer-only", bytes);
+  Agrees(path, bytes);
   auto zone = std::make_unique<tzif::Zone>();
   Read(bytes, zone.get());
   EXPECT_EQ(zone->transitionCount, 0);
   EXPECT_TRUE(zone->hasRule);
+  // Far on as well (where time_t reaches): the first type, never the rule.
+  ScopedTz tz;
+  tz.Set(path);
+  const Time far = kLast - kYear;
+  EXPECT_EQ(Agreement(path, *zone, far, far + kYear, 7 * kDay + 3607), 0);
 }
 
 // Every prefix of a file is refused as cut short; a file with a byte more,
