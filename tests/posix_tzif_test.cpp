@@ -76,25 +76,27 @@ std::string Describe(const LocalType& local) {
 int Agreement(const std::string& name, const tzif::Zone& zone, Time from,
               Time to, Time step) {
   int mismatches = 0;
-  const auto check = [&](Time t) {
-    tzif::Stretch stretch;
+  // The reader's answer at t, which must be localtime_r's.
+  const auto check = [&](Time t, tzif::Stretch* stretch) {
+    const bool answered = tzif::StretchAt(zone, t, stretch);
     LocalType libc;
-    if (t < kFirst || t > kLast || !LibcAt(t, &libc)) return;
-    const bool answered = tzif::StretchAt(zone, t, &stretch);
-    if (answered && stretch.local == libc && stretch.from <= t &&
-        t < stretch.until) {
-      return;
+    if (t < kFirst || t > kLast || !LibcAt(t, &libc)) return answered;
+    if (answered && stretch->local == libc && stretch->from <= t &&
+        t < stretch->until) {
+      return true;
     }
     if (++mismatches <= 5) {
       ADD_FAILURE() << name << " at " << t << ": reader "
-                    << (answered ? Describe(stretch.local) : "none")
+                    << (answered ? Describe(stretch->local) : "none")
                     << ", localtime_r " << Describe(libc);
     }
+    return answered;
   };
   // A change the reader gives is a change.
   const auto change = [&](Time t) {
-    check(t - 1);
-    check(t);
+    tzif::Stretch unused;
+    check(t - 1, &unused);
+    check(t, &unused);
     LocalType before, after;
     if (t - 1 >= kFirst && t <= kLast && LibcAt(t - 1, &before) &&
         LibcAt(t, &after) && before == after && ++mismatches <= 5) {
@@ -115,13 +117,11 @@ int Agreement(const std::string& name, const tzif::Zone& zone, Time from,
     change(stretch.until);
   }
   for (Time t = from; t < to; t += step) {
-    check(t);
+    if (!check(t, &stretch)) continue;
     const auto holding = std::upper_bound(
         line.begin(), line.end(), t,
         [](Time instant, const tzif::Stretch& s) { return instant < s.from; });
-    if (holding == line.begin() || !tzif::StretchAt(zone, t, &stretch)) {
-      continue;
-    }
+    if (holding == line.begin()) continue;
     const tzif::Stretch& s = holding[-1];
     if (t < s.until &&
         (s.local != stretch.local || s.from != stretch.from ||
@@ -206,7 +206,9 @@ const RuleCase kRules[] = {
     {"<+13>-13<+14>,M9.5.0/3,M4.1.0/4", ParseResult::kRule},
     {"AAA3BBB,J60/2,J300/2", ParseResult::kRule},
     {"AAA3BBB,J59/2,J61/2", ParseResult::kRule},
-    {"AAA3BBB,J100/2,J100/3", ParseResult::kRule},  // in and out at once
+    // In and out at once in the years whose second Sunday in March is the
+    // 10th.
+    {"AAA3BBB,M3.2.0/2,J69/3", ParseResult::kRule},
     {"AAA3BBB,J1/0,J365/25", ParseResult::kRule},
     {"AAA3BBB,59/2,300", ParseResult::kRule},
     {"AAA3BBB,0/0,365/23:59:59", ParseResult::kRule},
