@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -39,11 +40,11 @@ constexpr Time kYear = 365 * kDay;
 constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
 
 // The instants time_t holds (a 32-bit one ends in 2038).
-constexpr Time kFirst = std::numeric_limits<time_t>::min() < -(Time{1} << 40)
-                            ? -(Time{1} << 40)
+constexpr Time kFirst = std::numeric_limits<time_t>::min() < -(Time{1} << 50)
+                            ? -(Time{1} << 50)
                             : std::numeric_limits<time_t>::min();
-constexpr Time kLast = std::numeric_limits<time_t>::max() > (Time{1} << 40)
-                           ? (Time{1} << 40)
+constexpr Time kLast = std::numeric_limits<time_t>::max() > (Time{1} << 50)
+                           ? (Time{1} << 50)
                            : std::numeric_limits<time_t>::max();
 
 ReadResult Read(const std::string& bytes, tzif::Zone* zone) {
@@ -67,38 +68,68 @@ std::string Describe(const LocalType& local) {
 // Compares the reader with localtime_r (TZ already set to the zone) at
 // every change the reader gives from `from` to `to` and the second before
 // it, and every `step` between; each change must be one localtime_r sees.
-// Returns the mismatches, the first few reported.
+// The stretches from `from` on must follow each other, each beginning where
+// the last ended, and at every step the stretch given must be the one of
+// those that holds the instant: a stretch that runs past a change, or
+// begins before one, shows at the steps within it. Returns the mismatches,
+// the first few reported.
 int Agreement(const std::string& name, const tzif::Zone& zone, Time from,
               Time to, Time step) {
   int mismatches = 0;
-  const auto check = [&](Time t) {
-    tzif::Stretch stretch;
+  // The reader's answer at t, which must be localtime_r's.
+  const auto check = [&](Time t, tzif::Stretch* stretch) {
+    const bool answered = tzif::StretchAt(zone, t, stretch);
     LocalType libc;
-    if (t < kFirst || t > kLast || !LibcAt(t, &libc)) return;
-    const bool answered = tzif::StretchAt(zone, t, &stretch);
-    if (answered && stretch.local == libc && stretch.from <= t &&
-        t < stretch.until) {
-      return;
+    if (t < kFirst || t > kLast || !LibcAt(t, &libc)) return answered;
+    if (answered && stretch->local == libc && stretch->from <= t &&
+        t < stretch->until) {
+      return true;
     }
     if (++mismatches <= 5) {
       ADD_FAILURE() << name << " at " << t << ": reader "
-                    << (answered ? Describe(stretch.local) : "none")
+                    << (answered ? Describe(stretch->local) : "none")
                     << ", localtime_r " << Describe(libc);
     }
+    return answered;
   };
-  for (Time t = from; t < to; t += step) check(t);
+  // A change the reader gives is a change.
+  const auto change = [&](Time t) {
+    tzif::Stretch unused;
+    check(t - 1, &unused);
+    check(t, &unused);
+    LocalType before, after;
+    if (t - 1 >= kFirst && t <= kLast && LibcAt(t - 1, &before) &&
+        LibcAt(t, &after) && before == after && ++mismatches <= 5) {
+      ADD_FAILURE() << name << ": no change at " << t;
+    }
+  };
+  std::vector<tzif::Stretch> line;
   tzif::Stretch stretch;
   for (Time t = from; t < to && tzif::StretchAt(zone, t, &stretch);
        t = stretch.until) {
+    if (line.empty() && stretch.from != tzif::kEarliest) change(stretch.from);
+    if (!line.empty() && stretch.from != t && ++mismatches <= 5) {
+      ADD_FAILURE() << name << ": the stretch at " << t << " begins at "
+                    << stretch.from;
+    }
+    line.push_back(stretch);
     if (stretch.until == tzif::kLatest) break;
-    check(stretch.until - 1);
-    check(stretch.until);
-    // A change the reader gives is a change.
-    LocalType before, after;
-    if (stretch.until - 1 >= kFirst && stretch.until <= kLast &&
-        LibcAt(stretch.until - 1, &before) && LibcAt(stretch.until, &after) &&
-        before == after && ++mismatches <= 5) {
-      ADD_FAILURE() << name << ": no change at " << stretch.until;
+    change(stretch.until);
+  }
+  for (Time t = from; t < to; t += step) {
+    if (!check(t, &stretch)) continue;
+    const auto holding = std::upper_bound(
+        line.begin(), line.end(), t,
+        [](Time instant, const tzif::Stretch& s) { return instant < s.from; });
+    if (holding == line.begin()) continue;
+    const tzif::Stretch& s = holding[-1];
+    if (t < s.until &&
+        (s.local != stretch.local || s.from != stretch.from ||
+         s.until != stretch.until) &&
+        ++mismatches <= 5) {
+      ADD_FAILURE() << name << " at " << t << ": the stretch [" << stretch.from
+                    << ", " << stretch.until << ") where the stretches from "
+                    << from << " have [" << s.from << ", " << s.until << ")";
     }
   }
   return mismatches;
@@ -154,7 +185,8 @@ TEST(Tzif, EveryInstalledZoneAgreesWithTheCLibrary) {
 
 // TZ values that are rules, none of them a file's name: what the parser
 // makes of them, and for those it answers, the same answers as the C
-// library's.
+// library's. Each is parsed with a digit after its length, which is not
+// read.
 struct RuleCase {
   const char* text;
   ParseResult result;
@@ -173,6 +205,10 @@ const RuleCase kRules[] = {
     {"IST-2IDT,M3.4.4/26,M10.5.0", ParseResult::kRule},
     {"<+13>-13<+14>,M9.5.0/3,M4.1.0/4", ParseResult::kRule},
     {"AAA3BBB,J60/2,J300/2", ParseResult::kRule},
+    {"AAA3BBB,J59/2,J61/2", ParseResult::kRule},
+    // In and out at once in the years whose second Sunday in March is the
+    // 10th.
+    {"AAA3BBB,M3.2.0/2,J69/3", ParseResult::kRule},
     {"AAA3BBB,J1/0,J365/25", ParseResult::kRule},
     {"AAA3BBB,59/2,300", ParseResult::kRule},
     {"AAA3BBB,0/0,365/23:59:59", ParseResult::kRule},
@@ -181,6 +217,8 @@ const RuleCase kRules[] = {
     {"NZST-12NZDT,M9.5.0,M4.1.0/3", ParseResult::kRule},
     {"<A1x>+0<B2y>-1,M2.5.6/12,M2.5.0/12", ParseResult::kRule},
     {"<A1>+0", ParseResult::kUtc},
+    {"zza-1", ParseResult::kRule},
+    {"AAA65535", ParseResult::kRule},
     {"EST5EDT,M3.2.0,M11.1.0/2,junk", ParseResult::kRule},
     {"AAA24", ParseResult::kRule},
     {"foo", ParseResult::kUtc},
@@ -193,9 +231,22 @@ const RuleCase kRules[] = {
     {"<AB>5", ParseResult::kUtc},
     {"QQQ", ParseResult::kUtc},
     {"EST5:", ParseResult::kRefused},
+    // Beyond an unsigned short, and blanks or a sign after a sign, the C
+    // library reads in its own way.
+    {"AAA65536", ParseResult::kRefused},
+    {"AAA65537", ParseResult::kRefused},
+    {"AAA1:65537", ParseResult::kRefused},
+    {"AAA+ 5", ParseResult::kRefused},
+    {"AAA++5", ParseResult::kRefused},
     {"EST5EDT,M13.1.0,M11.1.0", ParseResult::kRefused},
+    {"EST5EDT,M0.1.0,M11.1.0", ParseResult::kRefused},
     {"EST5EDT,M3.6.0,M11.1.0", ParseResult::kRefused},
+    {"EST5EDT,M3.0.0,M11.1.0", ParseResult::kRefused},
+    {"EST5EDT,M3.2.7,M11.1.0", ParseResult::kRefused},
     {"EST5EDT,J0,J100", ParseResult::kRefused},
+    {"EST5EDT,J366,J100", ParseResult::kRefused},
+    {"EST5EDT,366,100", ParseResult::kRefused},
+    {"EST5EDT,M3.2.0/168,M11.1.0", ParseResult::kRefused},
     {"EST5EDT,M3.2.0", ParseResult::kRefused},
     {"EST5EDT,M3.2.0,M11.1.0xyz", ParseResult::kRefused},
     {"EST5EDT,M3.2.0/+2,M11.1.0", ParseResult::kRefused},
@@ -211,7 +262,9 @@ TEST(Tzif, RulesAgreeWithTheCLibrary) {
     ASSERT_NE(stat((std::string(kZoneFolder) + "/" + c.text).c_str(), &info), 0)
         << "a file of that name exists";
     tzif::Rule rule;
-    const ParseResult parsed = tzif::ParseRule(c.text, strlen(c.text), &rule);
+    const std::string followed = std::string(c.text) + "1";
+    const ParseResult parsed =
+        tzif::ParseRule(followed.data(), strlen(c.text), &rule);
     EXPECT_EQ(static_cast<int>(parsed), static_cast<int>(c.result));
     if (parsed == ParseResult::kRefused) continue;
     if (parsed == ParseResult::kUtc) rule = tzif::Rule{};
@@ -376,11 +429,31 @@ TEST_F(TzifFixtures, VersionOneFileAgreesWithTheCLibrary) {
     bytes.resize(FirstBlockEnd(bytes));
     bytes[4] = '\0';
     Agrees(Write("v1", bytes), bytes);
+    auto zone = std::make_unique<tzif::Zone>();
+    EXPECT_EQ(static_cast<int>(Read(bytes + "x", zone.get())),
+              static_cast<int>(ReadResult::kBadCounts));
+  }
+}
+
+// Versions 2 to 4 are read alike (a fat file marked each way in both
+// headers); an unknown version is refused.
+TEST_F(TzifFixtures, VersionsTwoToFourAgreeWithTheCLibrary) {
+  std::string bytes = ReadWhole(Path("fat/Fix/Eire"));
+  const size_t second = FirstBlockEnd(bytes);
+  for (const char version : {'2', '3', '4', '5'}) {
+    bytes[4] = bytes[second + 4] = version;
+    if (version != '5') {
+      Agrees(Write(std::string("v") + version, bytes), bytes);
+      continue;
+    }
+    auto zone = std::make_unique<tzif::Zone>();
+    EXPECT_EQ(static_cast<int>(Read(bytes, zone.get())),
+              static_cast<int>(ReadResult::kNotTzif));
   }
 }
 
 // A file with no transitions at all, its footer a rule with daylight time:
-// answered as the C library answers it.
+// answered as the C library answers it, up to the end of time_t.
 TEST_F(TzifFixtures, FileWithOnlyAFooterAgreesWithTheCLibrary) {
   std::string bytes = ReadWhole(Path("slim/Fix/Always"));
   const size_t second = FirstBlockEnd(bytes);
@@ -388,15 +461,21 @@ TEST_F(TzifFixtures, FileWithOnlyAFooterAgreesWithTheCLibrary) {
   // One transition to one type: drop both the time and its index.
   bytes.erase(second + 44, 9);
   SetCount(&bytes, second, kTime, 0);
-  Agrees(Write("footer-only", bytes), bytes);
+  const std::string path = Write("footer-only", bytes);
+  Agrees(path, bytes);
   auto zone = std::make_unique<tzif::Zone>();
   Read(bytes, zone.get());
   EXPECT_EQ(zone->transitionCount, 0);
   EXPECT_TRUE(zone->hasRule);
+  // Far on as well (where time_t reaches): the first type, never the rule.
+  ScopedTz tz;
+  tz.Set(path);
+  const Time far = kLast - kYear;
+  EXPECT_EQ(Agreement(path, *zone, far, far + kYear, 7 * kDay + 3607), 0);
 }
 
-// Every prefix of a file is refused; so is a file with a byte more, or
-// with any count one more or one less than its data.
+// Every prefix of a file is refused as cut short; a file with a byte more,
+// or with any count one more or one less than its data, is refused.
 TEST_F(TzifFixtures, ShortAndMiscountedFilesAreRefused) {
   auto zone = std::make_unique<tzif::Zone>();
   for (const char* name :
@@ -406,8 +485,8 @@ TEST_F(TzifFixtures, ShortAndMiscountedFilesAreRefused) {
     ASSERT_EQ(static_cast<int>(Read(bytes, zone.get())),
               static_cast<int>(ReadResult::kRead));
     for (size_t size = 0; size < bytes.size(); ++size) {
-      EXPECT_NE(static_cast<int>(Read(bytes.substr(0, size), zone.get())),
-                static_cast<int>(ReadResult::kRead))
+      EXPECT_EQ(static_cast<int>(Read(bytes.substr(0, size), zone.get())),
+                static_cast<int>(ReadResult::kShort))
           << "cut to " << size;
     }
     EXPECT_EQ(static_cast<int>(Read(bytes + "x", zone.get())),
@@ -430,8 +509,9 @@ TEST_F(TzifFixtures, ShortAndMiscountedFilesAreRefused) {
 }
 
 // What the reader refuses besides: an unknown version, a type index out of
-// range, times out of order, a footer it does not answer, a file beyond
-// its buffer.
+// range, times out of order, an abbreviation index just beyond its bytes,
+// a footer it does not answer, a file beyond its buffer, two leap seconds
+// at one time.
 TEST_F(TzifFixtures, BadDataIsRefused) {
   auto zone = std::make_unique<tzif::Zone>();
   const std::string bytes = ReadWhole(Path("fat/Fix/Always"));
@@ -449,6 +529,8 @@ TEST_F(TzifFixtures, BadDataIsRefused) {
       {"type index", data + times * 8 + 1, 7, ReadResult::kBadData},
       {"times out of order", data + 8 * 3, 0x7f, ReadResult::kBadData},
       {"isdst 2", data + times * 9 + 4, 2, ReadResult::kBadData},
+      {"abbreviation index", data + times * 9 + 5,
+       static_cast<char>(CountAt(bytes, second, kChars)), ReadResult::kBadData},
       {"footer", bytes.size() - 3, '#', ReadResult::kBadFooter},
   };
   for (const Fault& f : faults) {
@@ -462,32 +544,50 @@ TEST_F(TzifFixtures, BadDataIsRefused) {
   big.resize(tzif::kMostBytes + 1);
   EXPECT_EQ(static_cast<int>(Read(big, zone.get())),
             static_cast<int>(ReadResult::kTooLarge));
+  std::string twice = ReadWhole(Path("right/Fix/Always"));
+  const size_t rightSecond = FirstBlockEnd(twice);
+  const size_t leaps = rightSecond + 44 +
+                       CountAt(twice, rightSecond, kTime) * 9 +
+                       CountAt(twice, rightSecond, kType) * 6 +
+                       CountAt(twice, rightSecond, kChars);
+  ASSERT_GT(CountAt(twice, rightSecond, kLeap), 1u);
+  twice.replace(leaps + 12, 8, twice, leaps, 8);
+  EXPECT_EQ(static_cast<int>(Read(twice, zone.get())),
+            static_cast<int>(ReadResult::kBadData));
 }
 
 // A version-2 file of our own bytes: transitions (time, type), types
-// (offset, flag), a footer.
+// (offset, flag), a footer; the standard/wall and UT/local indicators when
+// given; and as many abbreviation bytes as make it `size` bytes long, when
+// given.
 std::string MakeTzif(const std::vector<std::pair<Time, int>>& transitions,
                      const std::vector<std::pair<int32_t, bool>>& types,
-                     const std::string& footer) {
+                     const std::string& footer, const std::string& isstd = "",
+                     const std::string& isut = "", size_t size = 0) {
   const auto be = [](std::string* out, uint64_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) {
       out->push_back(static_cast<char>(value >> (8 * i)));
     }
   };
-  const auto header = [&](std::string* out, uint32_t times, uint32_t typeCount,
-                          uint32_t chars) {
+  const auto header = [&](std::string* out, size_t isutCount, size_t isstdCount,
+                          size_t times, size_t typeCount, size_t chars) {
     out->append("TZif2");
     out->append(15, '\0');
-    for (const uint32_t count : {0u, 0u, 0u, times, typeCount, chars}) {
+    for (const size_t count :
+         {isutCount, isstdCount, size_t{0}, times, typeCount, chars}) {
       be(out, count, 4);
     }
   };
   std::string bytes;
   // The first block: one type, one character.
-  header(&bytes, 0, 1, 1);
+  header(&bytes, 0, 0, 0, 1, 1);
   bytes.append(7, '\0');
-  header(&bytes, static_cast<uint32_t>(transitions.size()),
-         static_cast<uint32_t>(types.size()), 4);
+  const size_t unpadded = 2 * 44 + 7 + transitions.size() * 9 +
+                          types.size() * 6 + 4 + isstd.size() + isut.size() +
+                          footer.size() + 2;
+  const size_t padding = size > unpadded ? size - unpadded : 0;
+  header(&bytes, isut.size(), isstd.size(), transitions.size(), types.size(),
+         4 + padding);
   for (const auto& t : transitions)
     be(&bytes, static_cast<uint64_t>(t.first), 8);
   for (const auto& t : transitions)
@@ -498,43 +598,110 @@ std::string MakeTzif(const std::vector<std::pair<Time, int>>& transitions,
     bytes.push_back(0);
   }
   bytes.append("XXX", 4);
-  return bytes + "\n" + footer + "\n";
+  bytes.append(padding, '\0');
+  return bytes + isstd + isut + "\n" + footer + "\n";
 }
 
 // Files zic does not write, answered as the C library answers them: a
 // first type with the daylight flag (before the first transition, the
-// first standard type holds), and a last transition whose type is not
-// the footer's (from that transition on, the footer holds).
+// first standard type holds), and every type with it (the first holds); a
+// last transition whose type is not the footer's (from that transition on,
+// the footer holds); a footer with no offset (UTC), and one with a NUL in
+// it (read up to the NUL).
 TEST_F(TzifFixtures, OddFilesAgreeWithTheCLibrary) {
-  const std::string firstFlagged = MakeTzif({{1000000000, 1}, {1100000000, 0}},
-                                            {{3600, true}, {-7200, false}}, "");
-  Agrees(Write("first-flagged", firstFlagged), firstFlagged);
-  const std::string otherFooter = MakeTzif(
-      {{1000000000, 1}, {1100000000, 0}}, {{7200, false}, {0, false}}, "AAA-1");
-  Agrees(Write("other-footer", otherFooter), otherFooter);
+  const std::vector<std::pair<Time, int>> two = {{1000000000, 1},
+                                                 {1100000000, 0}};
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"first-flagged", MakeTzif(two, {{3600, true}, {-7200, false}}, "")},
+      {"all-flagged", MakeTzif(two, {{3600, true}, {-7200, true}}, "")},
+      {"other-footer", MakeTzif(two, {{7200, false}, {0, false}}, "AAA-1")},
+      {"utc-footer", MakeTzif(two, {{7200, false}, {3600, false}}, "AAA")},
+      {"nul-footer", MakeTzif(two, {{7200, false}, {0, false}},
+                              std::string("AAA-1\0BBB", 9))},
+  };
+  for (const auto& f : files) Agrees(Write(f.name, f.bytes), f.bytes);
 }
 
-// A type index just beyond the types, and two transitions at one time, are
-// refused.
-TEST_F(TzifFixtures, EdgesOfTheTableAreRefused) {
-  auto zone = std::make_unique<tzif::Zone>();
+// At each of the reader's bounds, the file just within is read and
+// answered as the C library answers it, and the one just beyond refused:
+// type indices, transition times, the types' count and offsets, the
+// indicators' counts and values, the file's size, the footer's length.
+TEST_F(TzifFixtures, EdgesOfTheFormat) {
   const std::vector<std::pair<int32_t, bool>> types = {{0, false},
                                                        {3600, true}};
-  EXPECT_EQ(static_cast<int>(
-                Read(MakeTzif({{1000, 0}, {2000, 1}}, types, ""), zone.get())),
-            static_cast<int>(ReadResult::kRead));
-  EXPECT_EQ(static_cast<int>(
-                Read(MakeTzif({{1000, 0}, {2000, 2}}, types, ""), zone.get())),
-            static_cast<int>(ReadResult::kBadData));
-  EXPECT_EQ(static_cast<int>(
-                Read(MakeTzif({{1000, 0}, {1000, 1}}, types, ""), zone.get())),
-            static_cast<int>(ReadResult::kBadData));
+  const std::vector<std::pair<Time, int>> two = {{1000, 0}, {2000, 1}};
+  std::vector<std::pair<int32_t, bool>> most;
+  for (int i = 0; i < tzif::kMostTypes; ++i) most.push_back({i * 60, false});
+  auto beyond = most;
+  beyond.push_back({-60, false});
+  const std::string name(tzif::kMostRuleBytes - 4, 'A');
+  const struct {
+    const char* what;
+    std::string bytes;
+    ReadResult result;
+  } cases[] = {
+      {"types in range", MakeTzif(two, types, ""), ReadResult::kRead},
+      {"a type beyond", MakeTzif({{1000, 0}, {2000, 2}}, types, ""),
+       ReadResult::kBadData},
+      {"two transitions at one time",
+       MakeTzif({{1000, 0}, {1000, 1}}, types, ""), ReadResult::kBadData},
+      {"no types", MakeTzif({}, {}, ""), ReadResult::kBadCounts},
+      {"the least offset", MakeTzif({}, {{INT32_MIN, false}}, ""),
+       ReadResult::kBadData},
+      {"the most types",
+       MakeTzif({{1000000000, tzif::kMostTypes - 1}}, most, ""),
+       ReadResult::kRead},
+      {"a type more", MakeTzif({{1000000000, 1}}, beyond, ""),
+       ReadResult::kTooLarge},
+      {"indicators",
+       MakeTzif(two, types, "", std::string("\1\0", 2), std::string("\0\1", 2)),
+       ReadResult::kRead},
+      {"a standard indicator short",
+       MakeTzif(two, types, "", std::string("\1", 1)), ReadResult::kBadCounts},
+      {"a UT indicator short",
+       MakeTzif(two, types, "", "", std::string("\1", 1)),
+       ReadResult::kBadCounts},
+      {"a standard indicator 2",
+       MakeTzif(two, types, "", std::string("\2\0", 2)), ReadResult::kBadData},
+      {"a UT indicator 2", MakeTzif(two, types, "", "", std::string("\0\2", 2)),
+       ReadResult::kBadData},
+      {"the largest file", MakeTzif(two, types, "", "", "", tzif::kMostBytes),
+       ReadResult::kRead},
+      {"a byte larger", MakeTzif(two, types, "", "", "", tzif::kMostBytes + 1),
+       ReadResult::kTooLarge},
+      {"the longest footer", MakeTzif(two, types, "<" + name + ">-1"),
+       ReadResult::kRead},
+      {"a byte longer", MakeTzif(two, types, "<" + name + "A>-1"),
+       ReadResult::kBadFooter},
+  };
+  auto zone = std::make_unique<tzif::Zone>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(static_cast<int>(Read(c.bytes, zone.get())),
+              static_cast<int>(c.result));
+    if (c.result == ReadResult::kRead) Agrees(Write("edge", c.bytes), c.bytes);
+  }
+  // The largest file loads from its path; a byte more does not.
+  auto buffer = std::make_unique<platform::posix::ReadBuffer>();
+  platform::posix::FileIdentity file;
+  const std::string largest =
+      Write("largest", MakeTzif(two, types, "", "", "", tzif::kMostBytes));
+  EXPECT_TRUE(platform::posix::LoadZone(largest.c_str(), nullptr, zone.get(),
+                                        &file, buffer.get()));
+  const std::string larger =
+      Write("larger", MakeTzif(two, types, "", "", "", tzif::kMostBytes) + "x");
+  EXPECT_FALSE(platform::posix::LoadZone(larger.c_str(), nullptr, zone.get(),
+                                         &file, buffer.get()));
 }
 
 // The zone for a TZ value, found as the C library finds it: the TZ value
 // (unset, empty, with a colon, a name under TZDIR or the zone folder, an
 // absolute path, no file and a rule or nothing usable), each loaded and
-// agreeing with localtime_r; or, where the value is not modelled, no zone.
+// agreeing with localtime_r, with the identity of the file read; or, where
+// the value is not modelled, no zone.
 TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
   const std::string own = Path("fat");
   const struct {
@@ -558,6 +725,7 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
       {"Nowhere/Zone", nullptr, true, false},
       {"EST5EDT,M3.2.0,M11.1.0", own.c_str(), true, false},
       {"<+0330>-3:30", nullptr, true, false},
+      {":<+0330>-3:30", nullptr, true, false},
       {"zone.tab", nullptr, false, false},  // not a zone file
       {"Europe", nullptr, false, false},    // a folder
       {"ABC5DEF", nullptr, false, false},   // the default rules' file
@@ -576,6 +744,16 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
     EXPECT_EQ(loaded, c.loads);
     if (!loaded) continue;
     EXPECT_EQ(file.present, c.fromFile);
+    char path[platform::posix::kMostPath];
+    struct stat info;
+    if (c.fromFile &&
+        platform::posix::ZonePath(c.tz, c.tzdir, path, sizeof path) &&
+        stat(path, &info) == 0) {
+      EXPECT_EQ(file.device, static_cast<uint64_t>(info.st_dev));
+      EXPECT_EQ(file.inode, static_cast<uint64_t>(info.st_ino));
+      EXPECT_EQ(file.mtimeSeconds, info.st_mtim.tv_sec);
+      EXPECT_EQ(file.mtimeNanoseconds, info.st_mtim.tv_nsec);
+    }
     if (c.tzdir) {
       setenv("TZDIR", c.tzdir, 1);
     } else {
@@ -596,6 +774,53 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
     setenv("TZDIR", keptDir.c_str(), 1);
   } else {
     unsetenv("TZDIR");
+  }
+}
+
+// The path of the file for a TZ value, and a buffer it just fits with its
+// NUL; a byte less is too small.
+TEST(Tzif, ZonePathsFitTheirBuffers) {
+  const struct {
+    const char* tz;
+    const char* tzdir;
+    const char* path;
+  } cases[] = {
+      {nullptr, nullptr, "/etc/localtime"},
+      {"", nullptr, "/usr/share/zoneinfo/Universal"},
+      {":Europe/Berlin", nullptr, "/usr/share/zoneinfo/Europe/Berlin"},
+      {"Europe/Berlin", "/opt/zones", "/opt/zones/Europe/Berlin"},
+      {"/usr/share/zoneinfo/Asia/Tokyo", "/opt/zones",
+       "/usr/share/zoneinfo/Asia/Tokyo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    char path[64];
+    const size_t fits = strlen(c.path) + 1;
+    ASSERT_TRUE(platform::posix::ZonePath(c.tz, c.tzdir, path, fits));
+    EXPECT_STREQ(path, c.path);
+    EXPECT_FALSE(platform::posix::ZonePath(c.tz, c.tzdir, path, fits - 1));
+  }
+}
+
+// Where localtime_r has no answer (a year beyond an int), neither has the
+// reader.
+TEST(Tzif, NoAnswerWhereTheCLibraryHasNone) {
+  if (sizeof(time_t) < 8) GTEST_SKIP() << "time_t ends in 2038";
+  const char* text = "EST5EDT,M3.2.0,M11.1.0";
+  tzif::Rule rule;
+  ASSERT_EQ(static_cast<int>(tzif::ParseRule(text, strlen(text), &rule)),
+            static_cast<int>(ParseResult::kRule));
+  auto zone = std::make_unique<tzif::Zone>();
+  tzif::ZoneOfRule(rule, zone.get());
+  ScopedTz tz;
+  tz.Set(text);
+  for (const Time t : {Time{1} << 56, -(Time{1} << 56), Time{1} << 62,
+                       tzif::kLatest, tzif::kEarliest}) {
+    SCOPED_TRACE(t);
+    LocalType libc;
+    EXPECT_FALSE(LibcAt(t, &libc));
+    tzif::Stretch stretch;
+    EXPECT_FALSE(tzif::StretchAt(*zone, t, &stretch));
   }
 }
 

@@ -181,20 +181,23 @@ bool Name(Text* text) {
 
 // hh[:mm[:ss]]: the seconds. Hours beyond `mostHours`, and minutes and
 // seconds beyond 59, are those bounds when `clamp` (as the C library reads
-// an offset) and kBad otherwise; kBad too for no number, or one beyond an
-// unsigned short. kDangling for a ':' not followed by a number, which the
-// C library leaves unread.
-enum class Read { kGood, kBad, kDangling };
+// an offset) and kBad otherwise; kBad too for no number. kUnmodelled for
+// what the C library's sscanf reads in its own way: a ':' not followed by
+// a digit (it leaves the ':' unread, or reads blanks and a sign after it),
+// and a number beyond an unsigned short (it keeps the number's low 16
+// bits).
+enum class Read { kGood, kBad, kUnmodelled };
 Read Clock(Text* text, uint32_t mostHours, bool clamp, int32_t* seconds) {
   uint32_t parts[3] = {0, 0, 0};
   const uint32_t most[3] = {mostHours, 59, 59};
   for (int i = 0; i < 3; ++i) {
     if (i > 0) {
       if (text->peek() != ':') break;
-      if (!Text::IsDigit(text->next())) return Read::kDangling;
+      if (!Text::IsDigit(text->next())) return Read::kUnmodelled;
       text->skip();
     }
-    if (!text->Number(65535, &parts[i])) return Read::kBad;
+    if (!Text::IsDigit(text->peek())) return Read::kBad;
+    if (!text->Number(65535, &parts[i])) return Read::kUnmodelled;
     if (parts[i] > most[i]) {
       if (!clamp) return Read::kBad;
       parts[i] = most[i];
@@ -204,12 +207,14 @@ Read Clock(Text* text, uint32_t mostHours, bool clamp, int32_t* seconds) {
   return Read::kGood;
 }
 
-// [+-]clock, west of UTC positive: the offset east of it.
+// [+-]clock, west of UTC positive: the offset east of it. After a sign the
+// C library's sscanf takes blanks and a second sign too: kUnmodelled.
 Read Offset(Text* text, int32_t* offset) {
   int32_t sign = -1;
   if (text->peek() == '+' || text->peek() == '-') {
     sign = text->peek() == '-' ? 1 : -1;
     text->skip();
+    if (!Text::IsDigit(text->peek())) return Read::kUnmodelled;
   }
   int32_t seconds;
   const Read read = Clock(text, 24, true, &seconds);
@@ -276,7 +281,7 @@ ParseResult ParseRule(const char* text, size_t length, Rule* rule) {
   if (!Name(&rest)) return ParseResult::kUtc;
   const Read standard = Offset(&rest, &rule->standard.offset);
   if (standard == Read::kBad) return ParseResult::kUtc;
-  if (standard == Read::kDangling) return ParseResult::kRefused;
+  if (standard == Read::kUnmodelled) return ParseResult::kRefused;
   rule->daylight = rule->standard;
   if (rest.done()) return ParseResult::kRule;
   if (!Name(&rest)) return ParseResult::kRefused;
