@@ -747,7 +747,7 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
     char path[platform::posix::kMostPath];
     struct stat info;
     if (c.fromFile &&
-        platform::posix::ZonePath(c.tz, c.tzdir, path, sizeof path) &&
+        platform::posix::ZonePath(c.tz, c.tzdir, false, path, sizeof path) &&
         stat(path, &info) == 0) {
       EXPECT_EQ(file.device, static_cast<uint64_t>(info.st_dev));
       EXPECT_EQ(file.inode, static_cast<uint64_t>(info.st_ino));
@@ -796,9 +796,10 @@ TEST(Tzif, ZonePathsFitTheirBuffers) {
     SCOPED_TRACE(c.path);
     char path[64];
     const size_t fits = strlen(c.path) + 1;
-    ASSERT_TRUE(platform::posix::ZonePath(c.tz, c.tzdir, path, fits));
+    ASSERT_TRUE(platform::posix::ZonePath(c.tz, c.tzdir, false, path, fits));
     EXPECT_STREQ(path, c.path);
-    EXPECT_FALSE(platform::posix::ZonePath(c.tz, c.tzdir, path, fits - 1));
+    EXPECT_FALSE(
+        platform::posix::ZonePath(c.tz, c.tzdir, false, path, fits - 1));
   }
 }
 
