@@ -173,6 +173,15 @@ int main(int argc, char** argv) {
 
   const char* tz = getenv("LOCALEINFO_BENCH_TZ");
   const std::string named = tz ? tz : "Europe/Berlin";
+  // TZ the named zone, or unset; the C library told.
+  const auto useTz = [&](bool set) {
+    if (set) {
+      setenv("TZ", named.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  };
   const auto kept = [] { Kept(time(nullptr)); };
   const auto library = [] {
     tzset();
@@ -187,12 +196,7 @@ int main(int argc, char** argv) {
       "| TZ | time + kept answer, ns | tzset + time + localtime_r, ns | "
       "ratio |\n|---|---:|---:|---:|\n");
   for (const bool set : {true, false}) {
-    if (set) {
-      setenv("TZ", named.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
+    useTz(set);
     std::vector<double> ours, theirs, ratios;
     for (int round = 0; round < alternations; ++round) {
       ours.push_back(
@@ -209,12 +213,7 @@ int main(int argc, char** argv) {
            median(ours), median(theirs), median(ratios));
   }
   for (const bool set : {true, false}) {
-    if (set) {
-      setenv("TZ", named.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
+    useTz(set);
     printf("\nTZ %s, calls per second\n\n", set ? named.c_str() : "unset");
     printf(
         "| threads | time + kept answer | of linear | of linear, processor "

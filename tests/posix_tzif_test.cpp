@@ -26,6 +26,7 @@
 #include "platform/posix/zone_source.h"
 #include "tests/support/scoped_tz.h"
 #include "tests/support/whole_file.h"
+#include "tests/support/zic_source.h"
 
 namespace {
 
@@ -281,14 +282,9 @@ TEST(Tzif, RulesAgreeWithTheCLibrary) {
 class TzifFixtures : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/tzifXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = ZicSourceFolder("/tmp/tzifXXXXXX", kSource);
+    ASSERT_FALSE(directory_.empty());
     const std::string source = directory_ + "/zones.zi";
-    FILE* file = fopen(source.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fputs(kSource, file);
-    fclose(file);
     for (const char* bloat : {"fat", "slim"}) {
       const std::string command = std::string("zic -b ") + bloat + " -d " +
                                   directory_ + "/" + bloat + " " + source +
@@ -309,9 +305,7 @@ class TzifFixtures : public testing::Test {
   // A written file of ours, to be read by the C library.
   static std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = Path(name);
-    FILE* file = fopen(path.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
+    EXPECT_TRUE(WriteWhole(path, bytes)) << path;
     return path;
   }
 

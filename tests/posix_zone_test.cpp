@@ -32,6 +32,7 @@
 #include "tests/support/scoped_tz.h"
 #include "tests/support/utc.h"
 #include "tests/support/whole_file.h"
+#include "tests/support/zic_source.h"
 
 namespace {
 
@@ -169,15 +170,10 @@ std::vector<time_t> ChangesOf(time_t from, time_t to) {
 class ZicZones : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/zonesXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
+    directory_ = ZicSourceFolder("/tmp/zonesXXXXXX",
+                                 std::string(kSource) + GeneratedSource());
+    ASSERT_FALSE(directory_.empty());
     const std::string source = directory_ + "/zones.zi";
-    FILE* file = fopen(source.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fputs(kSource, file);
-    fputs(GeneratedSource().c_str(), file);
-    fclose(file);
     const std::string command = "zic -d " + directory_ + " " + source + " 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << command;
   }
@@ -899,16 +895,21 @@ std::vector<OracleZone> ReadOracle(const char* path) {
   return zones;
 }
 
+// The oracle's file that LOCALEINFO_ZONE_ORACLE names; no zones without it.
+std::vector<OracleZone> TheOracle() {
+  const char* path = getenv("LOCALEINFO_ZONE_ORACLE");
+  return path ? ReadOracle(path) : std::vector<OracleZone>();
+}
+
 // Every zone, monthly from 2010 to 2037 and a second either side of every
 // transition (from 1970 natively, from 2010 under qemu-user) up to
 // 2038-01-19 03:14:07: the state and every bias are the
 // oracle's, so the offset and the flag are too. In a build whose time_t is
 // 32 bits (armhf) these are the 64-bit answers.
 TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
-  const char* path = getenv("LOCALEINFO_ZONE_ORACLE");
-  ASSERT_NE(path, nullptr) << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
-  const std::vector<OracleZone> zones = ReadOracle(path);
-  ASSERT_GT(zones.size(), 400u) << path;
+  const std::vector<OracleZone> zones = TheOracle();
+  ASSERT_GT(zones.size(), 400u)
+      << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
   ScopedTz tz;
   int faults = 0, daylight = 0;
   size_t instants = 0;
@@ -938,10 +939,9 @@ TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
 // at the oracle's instants in every zone (every LOCALEINFO_AGREEMENT_STRIDE
 // th one, for time under qemu-user): the same state and biases.
 TEST(PosixZone, EveryZoneAgreesWithTheCLibrarysAnswers) {
-  const char* path = getenv("LOCALEINFO_ZONE_ORACLE");
-  ASSERT_NE(path, nullptr) << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
-  const std::vector<OracleZone> zones = ReadOracle(path);
-  ASSERT_GT(zones.size(), 400u) << path;
+  const std::vector<OracleZone> zones = TheOracle();
+  ASSERT_GT(zones.size(), 400u)
+      << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
   const char* stride = getenv("LOCALEINFO_AGREEMENT_STRIDE");
   const size_t every = stride ? std::max(1, atoi(stride)) : 1;
   ScopedTz tz;

@@ -415,6 +415,15 @@ bool Make(const tzif::Zone* zone, time_t instant, const Local& now,
   return true;
 }
 
+// The answer made from localtime_r's probes, for the zone of the TZ value
+// now: the C library told first, as localtime_r answers for the zone it was
+// last told of.
+bool MakeFromProbes(time_t instant, Made* made) {
+  tzset();
+  Local now;
+  return LocalAt(instant, &now) && Make(nullptr, instant, now, made);
+}
+
 // What a zone and an answer are kept for: the TZ value, up to 127 bytes,
 // or TZ unset. A longer value is answered afresh every time.
 constexpr size_t kKeyWords = 16;
@@ -671,10 +680,7 @@ bool Fresh(const Key* key, const char* tz, time_t instant, Answer* answer) {
       checks.file = FileNow(tz, tzdir);
     }
     checks.probed = true;
-    // localtime_r answers for the zone the C library was last told of.
-    tzset();
-    Local now;
-    done = LocalAt(instant, &now) && Make(nullptr, instant, now, &made);
+    done = MakeFromProbes(instant, &made);
   }
   if (slot) Release(slot);
   if (!done) return false;
@@ -715,12 +721,8 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
 
 DWORD ZoneAtFromCLibrary(time_t instant, TimeZoneInformation* info) {
   *info = TimeZoneInformation{};
-  tzset();
-  Local now;
   Made made;
-  if (!LocalAt(instant, &now) || !Make(nullptr, instant, now, &made)) {
-    return kTimeZoneIdInvalid;
-  }
+  if (!MakeFromProbes(instant, &made)) return kTimeZoneIdInvalid;
   Fill(made.answer, info);
   return made.answer.state;
 }
