@@ -1,8 +1,8 @@
 // The fifteen LocaleInfo methods, their method table and the class record.
 // Every method is a self-contained platform query into its own stack buffer
-// (zeroed on Windows); nothing is kept between calls, so a change of regional
-// settings or time zone shows at the next call, and any thread may call at any
-// time.
+// (zeroed on Windows) and keeps nothing itself; any thread may call at any
+// time. What lasts between calls is the platform's: Windows answers afresh,
+// the POSIX layer keeps the locale it read at its first locale query.
 #include "localeinfo/locale_info.h"
 
 #include <string.h>

@@ -42,8 +42,10 @@ constexpr LCTYPE kLocaleSAbbrevMonthName12 = 0x4F;
 constexpr LCTYPE kLocaleSMonthName13 = 0x100E;
 constexpr LCTYPE kLocaleSAbbrevMonthName13 = 0x100F;
 
-// Flags an item number may carry. The first two change no text the layers
-// here serve; the third asks for a numeric item's value as four raw bytes.
+// Flags an item number may carry; DayName(n) and MonthName(n) reach them for
+// some n, as their item is a sum modulo 2^32 (locale_items.h). The first two
+// change no text the layers here serve, so each layer masks them off; the
+// third asks for a numeric item's value as four raw bytes.
 constexpr LCTYPE kLocaleNoUserOverride = 0x80000000u;
 constexpr LCTYPE kLocaleUseCpAcp = 0x40000000u;
 constexpr LCTYPE kLocaleReturnNumber = 0x20000000u;

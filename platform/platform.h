@@ -1,7 +1,7 @@
 // The platform services the LocaleInfo methods ask, in the shape of the
 // Win32 calls they are named after. One implementation file per platform
-// defines them (real Windows forwarding, the test fake, POSIX); the build
-// picks which one a binary links, so the methods' code is the same on all.
+// defines them (Windows forwarding, the test fake, POSIX), picked by the build.
+// The methods differ by platform only in TextLength (locale_info.cpp).
 #pragma once
 
 #include <stdint.h>

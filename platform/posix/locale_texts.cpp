@@ -92,16 +92,30 @@ constexpr TimeItems kByteItems = {false,          AM_STR,  PM_STR,
                                   DAY_1,          ABDAY_1, ALTMON_1,
                                   _NL_ABALTMON_1, MON_1,   ABMON_1};
 
+// The glibc item of a time slot, which stands for its Win32 item (SlotFor).
 nl_item TimeItem(const TimeItems& items, int slot) {
+  // Each run of items' first slot, counted as `index` is from kLocaleS1159.
+  constexpr int kDays = static_cast<int>(kLocaleSDayName1 - kLocaleS1159);
+  constexpr int kAbbrevDays =
+      static_cast<int>(kLocaleSAbbrevDayName1 - kLocaleS1159);
+  constexpr int kMonths = static_cast<int>(kLocaleSMonthName1 - kLocaleS1159);
+  constexpr int kAbbrevMonths =
+      static_cast<int>(kLocaleSAbbrevMonthName1 - kLocaleS1159);
   const int index = slot - kFirstTimeSlot;
-  if (index == 0) return items.am;
-  if (index == 1) return items.pm;
-  if (index < 9) return static_cast<nl_item>(items.day1 + (index - 1) % 7);
-  if (index < 16) {
-    return static_cast<nl_item>(items.abbrevDay1 + (index - 8) % 7);
+  if (index == 0) return items.am;  // kLocaleS1159
+  if (index == 1) return items.pm;  // kLocaleS2359
+  // Win32's first day, Monday, is glibc's second.
+  if (index < kAbbrevDays) {
+    return static_cast<nl_item>(items.day1 + (index - kDays + 1) % 7);
   }
-  if (index < 28) return static_cast<nl_item>(items.month1 + index - 16);
-  return static_cast<nl_item>(items.abbrevMonth1 + index - 28);
+  if (index < kMonths) {
+    return static_cast<nl_item>(items.abbrevDay1 +
+                                (index - kAbbrevDays + 1) % 7);
+  }
+  if (index < kAbbrevMonths) {
+    return static_cast<nl_item>(items.month1 + index - kMonths);
+  }
+  return static_cast<nl_item>(items.abbrevMonth1 + index - kAbbrevMonths);
 }
 
 // A time slot's text, wide (a wchar_t string) or in bytes.
