@@ -1,7 +1,13 @@
 // The binary interface between the host and this plugin: the resolver, the
 // host's values, and the registration records. Everything here crosses the
 // boundary, so every type has a fixed width and every function pointer the
-// platform's default C calling convention.
+// platform's default C calling convention. It compiles as C11 and as C++17.
+//
+// Threads: the host calls REALPluginMain once, on a thread of its choosing,
+// and the plugin calls the host's registration entries only inside that
+// call, on that thread. After it returns, any host thread may call any
+// method at any time, many at once; a method calls the host's string builder
+// on the thread that called the method.
 #pragma once
 
 #include <stddef.h>
@@ -51,20 +57,25 @@ typedef struct HostObjectData* HostObject;
 typedef void(LOCALEINFO_CALL* HostFunction)(void);
 
 // The host's name-to-entry lookup: takes the entry's name as NUL-terminated
-// text, returns its address or null when the host has no such entry.
+// text, returns its address or null when the host has no such entry. Called
+// only inside REALPluginMain, on its thread; the plugin keeps what it finds.
 typedef HostFunction(LOCALEINFO_CALL* HostResolver)(const char* name);
 
 // The host entries this plugin calls, under the names in the comments.
-// "RegisterPluginVersion": announces the plugin-interface version.
+// "RegisterPluginVersion": announces the plugin-interface version. Called
+// once, inside REALPluginMain, before anything is registered.
 typedef void(LOCALEINFO_CALL* RegisterPluginVersionEntry)(HostInteger version);
 // "REALBuildString": makes a host string from exactly `length` bytes at
-// `bytes` (no terminator needed) and has copied them when it returns.
+// `bytes` (no terminator needed) and has copied them when it returns. Called
+// from inside a method, on the thread that called it, by any number of
+// threads at once: the host's builder must allow that.
 typedef HostString(LOCALEINFO_CALL* BuildStringEntry)(const char* bytes,
                                                       HostInteger length);
 
 // Registers one method: a global function, or one entry of a class's method
 // table. Static, never modified, and valid for the life of the process, so
-// the host may keep the address.
+// the host may keep the address. Its entry may be called from any thread,
+// at any time after REALPluginMain has returned, and concurrently.
 typedef struct MethodRecord {
   HostFunction entry;       // mandatory: what the host calls for the method
   HostFunction setter;      // always null in this plugin
@@ -72,9 +83,11 @@ typedef struct MethodRecord {
 } MethodRecord;
 
 struct ClassRecord;
-// "PluginRegisterMethod": registers one global function.
+// "PluginRegisterMethod": registers one global function. Called inside
+// REALPluginMain, on its thread, once for each global function.
 typedef void(LOCALEINFO_CALL* RegisterMethodEntry)(const MethodRecord* record);
-// "PluginRegisterClass": registers one class.
+// "PluginRegisterClass": registers one class. Called inside REALPluginMain,
+// on its thread, after the global functions.
 typedef void(LOCALEINFO_CALL* RegisterClassEntry)(
     const struct ClassRecord* record);
 
@@ -103,7 +116,8 @@ typedef struct ClassRecord {
 } ClassRecord;
 
 // The plugin's only export. The host calls it once, after loading the
-// plugin and before any method.
+// plugin and before any method, from any one thread; it returns when every
+// record is registered.
 LOCALEINFO_EXPORT void LOCALEINFO_CALL REALPluginMain(HostResolver resolver);
 
 #ifdef __cplusplus
@@ -119,30 +133,37 @@ LOCALEINFO_EXPORT void LOCALEINFO_CALL REALPluginMain(HostResolver resolver);
 #define LOCALEINFO_ENTRY(function) reinterpret_cast<HostFunction>(&(function))
 #endif
 
-#if UINTPTR_MAX == 0xFFFFFFFFu
+// The records' layouts, checked wherever the header is compiled, in C as in
+// C++.
 #ifdef __cplusplus
-static_assert(sizeof(MethodRecord) == 12, "MethodRecord is three words");
-static_assert(sizeof(ClassRecord) == 72, "ClassRecord is eighteen words");
-static_assert(offsetof(ClassRecord, methods) == 36, "method table is word 10");
-static_assert(offsetof(ClassRecord, bindDescriptionCount) == 68,
-              "bind-description count is word 18");
+#define LOCALEINFO_STATIC_ASSERT(condition, message) \
+  static_assert(condition, message)
 #else
-_Static_assert(sizeof(MethodRecord) == 12, "MethodRecord is three words");
-_Static_assert(sizeof(ClassRecord) == 72, "ClassRecord is eighteen words");
+#define LOCALEINFO_STATIC_ASSERT(condition, message) \
+  _Static_assert(condition, message)
 #endif
+#if UINTPTR_MAX == 0xFFFFFFFFu
+LOCALEINFO_STATIC_ASSERT(sizeof(MethodRecord) == 12,
+                         "MethodRecord is three words");
+LOCALEINFO_STATIC_ASSERT(sizeof(ClassRecord) == 72,
+                         "ClassRecord is eighteen words");
+LOCALEINFO_STATIC_ASSERT(offsetof(ClassRecord, methods) == 36,
+                         "method table is word 10");
+LOCALEINFO_STATIC_ASSERT(offsetof(ClassRecord, bindDescriptionCount) == 68,
+                         "bind-description count is word 18");
 #elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
 // Address words pointer-wide, integer words 32-bit with their natural
 // alignment: the natural C layout of every 64-bit build (x64, arm64 and
 // ARM64 Windows alike).
-#ifdef __cplusplus
-static_assert(sizeof(MethodRecord) == 24, "MethodRecord is three addresses");
-static_assert(sizeof(ClassRecord) == 136, "ClassRecord with 64-bit addresses");
-static_assert(offsetof(ClassRecord, methods) == 64, "method table");
+LOCALEINFO_STATIC_ASSERT(sizeof(MethodRecord) == 24,
+                         "MethodRecord is three addresses");
+LOCALEINFO_STATIC_ASSERT(sizeof(ClassRecord) == 136,
+                         "ClassRecord with 64-bit addresses");
+LOCALEINFO_STATIC_ASSERT(offsetof(ClassRecord, methods) == 64, "method table");
 #endif
-#endif
-#ifdef __cplusplus
 // One of the two layouts above is checked on every build: a build whose
 // headers left UINTPTR_MAX undefined would have skipped both.
-static_assert(UINTPTR_MAX == 0xFFFFFFFFu || UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu,
-              "the record layouts are known for 32- and 64-bit addresses");
-#endif
+LOCALEINFO_STATIC_ASSERT(UINTPTR_MAX == 0xFFFFFFFFu ||
+                             UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu,
+                         "the record layouts are known for 32- and 64-bit "
+                         "addresses");
