@@ -10,8 +10,8 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in
 localeinfo_write_platform_header(${PROJECT_BINARY_DIR}/generated/platforms.h)
 
 # localeinfo_library_flags: the library's flags, for its targets to link
-# privately. No exceptions, no run-time type information, and nothing
-# exported but what a source marks.
+# privately: stricter warnings, no exceptions, no run-time type
+# information, and nothing exported but what a source marks.
 add_library(localeinfo_library_flags INTERFACE)
 target_link_libraries(localeinfo_library_flags INTERFACE localeinfo_warnings)
 target_compile_options(localeinfo_library_flags INTERFACE
