@@ -30,39 +30,28 @@ target_compile_options(localeinfo_warnings INTERFACE -Wall -Wextra -Werror)
 # takes it, tests and GoogleTest too, as the directory's options (at this
 # point of each command line, so that a release build's bytes do not depend
 # on where a target links it).
-add_library(localeinfo_hardening INTERFACE)
 if(LOCALEINFO_AS_SHIPPED)
   if(WIN32)
     # Relocatable anywhere, never executing data, and on x64 anywhere in
     # the 64-bit space. No stack protector: MinGW's comes from libssp,
     # whose guard is set up by a constructor at load (with stdio behind
     # it), and a plugin runs nothing at load.
-    target_link_options(localeinfo_hardening INTERFACE
-                        -Wl,--dynamicbase -Wl,--nxcompat)
+    add_link_options(-Wl,--dynamicbase -Wl,--nxcompat)
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-      target_link_options(localeinfo_hardening INTERFACE -Wl,--high-entropy-va)
+      add_link_options(-Wl,--high-entropy-va)
     endif()
   else()
     # Debian's hardening set: stack canaries, checked string and memory
     # calls, read-only relocations bound at load, no executable stack, and
     # on x86-64 control-flow protection.
-    target_compile_options(localeinfo_hardening INTERFACE
-                           -fstack-protector-strong)
-    target_compile_definitions(localeinfo_hardening INTERFACE
-                               $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+    add_compile_options(-fstack-protector-strong)
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-      target_compile_options(localeinfo_hardening INTERFACE -fcf-protection)
+      add_compile_options(-fcf-protection)
     endif()
-    target_link_options(localeinfo_hardening INTERFACE
-                        -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+    add_link_options(-Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
   endif()
 endif()
-foreach(kind COMPILE_OPTIONS COMPILE_DEFINITIONS LINK_OPTIONS)
-  get_target_property(values localeinfo_hardening INTERFACE_${kind})
-  if(values)
-    set_property(DIRECTORY APPEND PROPERTY ${kind} ${values})
-  endif()
-endforeach()
 
 # localeinfo_add_plugin(TARGET [SELF_CONTAINED] [OUTPUT_DIRECTORY DIR]
 #                       SOURCES...): a plugin as a host loads it, by its
