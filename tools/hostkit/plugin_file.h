@@ -48,6 +48,14 @@ class PluginFile : public Image {
   PluginEntry entry() const { return entry_; }
 
  private:
+  // The platform's loader (plugin_loader_win32.cpp, plugin_loader_posix.cpp):
+  // the module loaded from the full path, or null with the reason in words
+  // in *error (`path` is the file as the user named it); its entry; its
+  // unloading; and the image its loader mapped.
+  static void* Load(const std::string& full, const std::string& path,
+                    std::string* error);
+  static PluginEntry EntryOf(void* module);
+  static void Unload(void* module);
   void FindImage();
 
   void* module_ = nullptr;

@@ -13,7 +13,6 @@
 #include "plugin/version_marker.h"
 #include "tools/hostkit/file_header.h"
 #include "tools/hostkit/plugin_file.h"
-#include "tools/hostkit/watch.h"
 
 namespace hostkit {
 
@@ -111,33 +110,18 @@ std::string PluginVersion(const std::string& path) {
                      strnlen(bytes.c_str() + start, bytes.size() - start));
 }
 
-bool PluginFile::Open(const std::string& path, std::string* error) {
-  Close();
-  if (path.empty()) {
-    *error = "the plugin path is empty";
-    return false;
-  }
-  const std::string full = FilePath(path);
-  *error = LookAtFile(full);
-  if (!error->empty()) return false;
-  Running(Step::kLoading);
-  module_ = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module_) {
-    *error = std::string("cannot load: ") + dlerror();
-    return false;
-  }
-  FindImage();
-  entry_ = reinterpret_cast<PluginEntry>(dlsym(module_, "REALPluginMain"));
-  if (!entry_) *error = path + " exports no REALPluginMain";
-  return entry_ != nullptr;
+void* PluginFile::Load(const std::string& full, const std::string&,
+                       std::string* error) {
+  void* module = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) *error = std::string("cannot load: ") + dlerror();
+  return module;
 }
 
-void PluginFile::Close() {
-  if (module_) dlclose(module_);
-  module_ = nullptr;
-  entry_ = nullptr;
-  Clear();
+PluginEntry PluginFile::EntryOf(void* module) {
+  return reinterpret_cast<PluginEntry>(dlsym(module, "REALPluginMain"));
 }
+
+void PluginFile::Unload(void* module) { dlclose(module); }
 
 // The loaded object's segments, as the dynamic linker mapped them.
 void PluginFile::FindImage() {

@@ -6,7 +6,6 @@
 
 #include "tools/hostkit/file_header.h"
 #include "tools/hostkit/plugin_file.h"
-#include "tools/hostkit/watch.h"
 
 namespace hostkit {
 
@@ -133,21 +132,13 @@ std::string PluginVersion(const std::string& path) {
       std::wstring(static_cast<const wchar_t*>(text), length - 1).c_str());
 }
 
-bool PluginFile::Open(const std::string& path, std::string* error) {
-  Close();
-  if (path.empty()) {
-    *error = "the plugin path is empty";
-    return false;
-  }
-  const std::string full = FilePath(path);
-  *error = LookAtFile(full);
-  if (!error->empty()) return false;
-  // The full path, so that no search order applies; and no dialog box for
-  // a file the loader refuses.
+// The full path, so that no search order applies; and no dialog box for a
+// file the loader refuses.
+void* PluginFile::Load(const std::string& full, const std::string& path,
+                       std::string* error) {
   DWORD errorMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX,
                      &errorMode);
-  Running(Step::kLoading);
   HMODULE module = LoadLibraryW(WideFromUtf8(full).c_str());
   const DWORD code = GetLastError();
   SetThreadErrorMode(errorMode, nullptr);
@@ -156,21 +147,17 @@ bool PluginFile::Open(const std::string& path, std::string* error) {
     *error =
         "cannot load " + path + ": " + SystemError(code, path) +
         (code == ERROR_MOD_NOT_FOUND ? " (a DLL it imports is missing)" : "");
-    return false;
   }
-  module_ = module;
-  FindImage();
-  entry_ = reinterpret_cast<PluginEntry>(
-      reinterpret_cast<void*>(GetProcAddress(module, "REALPluginMain")));
-  if (!entry_) *error = path + " exports no REALPluginMain";
-  return entry_ != nullptr;
+  return module;
 }
 
-void PluginFile::Close() {
-  if (module_) FreeLibrary(static_cast<HMODULE>(module_));
-  module_ = nullptr;
-  entry_ = nullptr;
-  Clear();
+PluginEntry PluginFile::EntryOf(void* module) {
+  return reinterpret_cast<PluginEntry>(reinterpret_cast<void*>(
+      GetProcAddress(static_cast<HMODULE>(module), "REALPluginMain")));
+}
+
+void PluginFile::Unload(void* module) {
+  FreeLibrary(static_cast<HMODULE>(module));
 }
 
 // The loaded image's sections, from its headers as mapped.
