@@ -1,3 +1,6 @@
+// The check, the same on every platform: each case of check_cases.h called
+// and its answer held to the oracle's (oracle.h), which the build picks for
+// the platform.
 #include "tools/hostkit/check.h"
 
 #include <stdint.h>

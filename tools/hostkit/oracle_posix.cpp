@@ -160,7 +160,7 @@ Text Whole(locale_t locale, uint32_t item) {
 }  // namespace
 
 struct Oracle::State {
-  locale_t locale;
+  locale_t locale;  // as UserLocale makes it; null when it could not
 };
 
 Oracle::Oracle() : state_(new State{UserLocale()}) {}
