@@ -43,8 +43,9 @@ TEST(PluginLoad, EachLoadIsEnteredAfresh) {
 }
 
 // Open answers with the judge's own words, whatever the loader would make
-// of the file: the plugin cut short of its last byte (on Linux its section
-// headers, which the dynamic linker never reads) would load all the same.
+// of the file: the plugin cut in half keeps the native test build's every
+// segment (its debug information is most of the file), and the dynamic
+// linker, which reads no section headers, would load it all the same.
 TEST(PluginLoad, AFileTheJudgeRefusesIsNeverLoaded) {
   std::ifstream in(kPlugin, std::ios::binary);
   const std::string plugin{std::istreambuf_iterator<char>(in),
@@ -56,7 +57,7 @@ TEST(PluginLoad, AFileTheJudgeRefusesIsNeverLoaded) {
   } kFiles[] = {
       {"empty", ""},
       {"text", "not a plugin\n"},
-      {"cut", plugin.substr(0, plugin.size() - 1)},
+      {"half", plugin.substr(0, plugin.size() / 2)},
   };
   for (const auto& file : kFiles) {
     SCOPED_TRACE(file.name);
