@@ -1,15 +1,15 @@
 // Loads a plugin file the way a host does and finds its entry, after
 // looking at the file first: only a regular file built for this platform is
-// ever handed to the loader.
+// ever handed to the loader. One loader per platform, as the build picks it
+// (plugin_loader_win32.cpp, plugin_loader_posix.cpp); the file's headers
+// are judged by file_header.h, the loaded plugin's records by
+// record_judge.h.
 #pragma once
 
-#include <stddef.h>
-#include <stdint.h>
-
 #include <string>
-#include <vector>
 
 #include "host/plugin_abi.h"
+#include "tools/hostkit/record_judge.h"
 
 namespace hostkit {
 
@@ -31,35 +31,11 @@ extern const char kPluginFileName[];
 // it.
 std::string LookAtFile(const std::string& path);
 
-// The address ranges of a loaded plugin's image, and the range check every
-// record it registers is judged by.
-class Image {
- public:
-  struct Range {
-    uintptr_t start, end;  // [start, end)
-    bool readable, executable;
-  };
-
-  void Add(const Range& range) { ranges_.push_back(range); }
-  void Clear() { ranges_.clear(); }
-
-  // Whether the bytes [address, address + size) lie in one range, a
-  // readable one (an executable one with `code`), at an address aligned to
-  // `alignment`.
-  bool Holds(const void* address, size_t size, size_t alignment,
-             bool code = false) const;
-  // Whether the text is NUL-terminated within one readable range.
-  bool HoldsText(const char* text) const;
-
- private:
-  std::vector<Range> ranges_;
-};
-
 // A loaded plugin: its entry, and its image as the loader mapped it.
 class PluginFile : public Image {
  public:
   PluginFile() = default;
-  ~PluginFile();
+  ~PluginFile() { Close(); }
   PluginFile(const PluginFile&) = delete;
   PluginFile& operator=(const PluginFile&) = delete;
 
@@ -72,26 +48,19 @@ class PluginFile : public Image {
   PluginEntry entry() const { return entry_; }
 
  private:
+  // The platform's loader (plugin_loader_win32.cpp, plugin_loader_posix.cpp):
+  // the module loaded from the full path, or null with the reason in words
+  // in *error (`path` is the file as the user named it); its entry; its
+  // unloading; and the image its loader mapped.
+  static void* Load(const std::string& full, const std::string& path,
+                    std::string* error);
+  static PluginEntry EntryOf(void* module);
+  static void Unload(void* module);
   void FindImage();
 
   void* module_ = nullptr;
   PluginEntry entry_ = nullptr;
 };
-
-// Why a record the plugin registered cannot be right, or "" when it can be.
-// Every pointer must lie in the plugin's own image, as every record of a
-// plugin is static data of its own: a text NUL-terminated there, an entry
-// in its code, a table whose count of records all lie there.
-//
-// A method record: its declaration, which must also parse, its entry and
-// its setter.
-std::string MethodFault(const Image& plugin, const MethodRecord* record);
-// A class record itself: its texts, its entries and every table but the
-// method table. When this is not empty nothing else in it may be read.
-std::string ClassFault(const Image& plugin, const ClassRecord* record);
-// A sound class record's method table (not its records, which MethodFault
-// judges one by one).
-std::string MethodTableFault(const Image& plugin, const ClassRecord& record);
 
 // The directory of the running executable, with a trailing separator: the
 // file holding this program's code, also when a dynamic loader started it.

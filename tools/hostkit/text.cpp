@@ -2,14 +2,6 @@
 
 #include <stdio.h>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
-#endif
-
 #include "tools/hostkit/quoted_byte.h"
 
 namespace hostkit {
@@ -29,43 +21,6 @@ std::string Quoted(const std::string& bytes) {
   }
   return quoted + "\"";
 }
-
-#if defined(_WIN32)
-std::string AnsiToUtf8(const std::string& bytes) {
-  if (bytes.empty()) return bytes;
-  const int size = static_cast<int>(bytes.size());
-  const int wide =
-      MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-  std::wstring text(static_cast<size_t>(wide), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, &text[0], wide);
-  const int narrow = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr,
-                                         0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(narrow), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &utf8[0], narrow, nullptr,
-                      nullptr);
-  return utf8;
-}
-#else
-// The plugin's text is in the codeset of the environment's locale.
-std::string AnsiToUtf8(const std::string& bytes) {
-  const locale_t environment = newlocale(LC_CTYPE_MASK, "", nullptr);
-  const std::string codeset =
-      environment ? nl_langinfo_l(CODESET, environment) : "ANSI_X3.4-1968";
-  if (environment) freelocale(environment);
-  const iconv_t converter = iconv_open("UTF-8", codeset.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return bytes;
-  std::string in = bytes;
-  std::string out(bytes.size() * 4 + 4, '\0');
-  char* from = &in[0];
-  char* to = &out[0];
-  size_t left = in.size(), room = out.size();
-  const size_t done = iconv(converter, &from, &left, &to, &room);
-  iconv_close(converter);
-  if (done == static_cast<size_t>(-1)) return Quoted(bytes);
-  out.resize(out.size() - room);
-  return out;
-}
-#endif
 
 std::string ShownBytes(const std::string& bytes) {
   std::string shown =

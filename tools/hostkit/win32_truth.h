@@ -1,8 +1,8 @@
 // What Windows itself answers each question the check asks, asked in the
 // checking process by the same Win32 calls the plugin makes: the truth the
-// inspector's check (check.cpp) and the test programs built without a C++
-// runtime (tests/bare) both hold the plugin to. Freestanding: fixed
-// buffers, the Win32 API and nothing of a C or C++ library.
+// inspector's check (through oracle_win32.cpp) and the test programs built
+// without a C++ runtime (tests/bare) both hold the plugin to. Freestanding:
+// fixed buffers, the Win32 API and nothing of a C or C++ library.
 #pragma once
 
 #include <stdint.h>
