@@ -110,7 +110,8 @@ TEST(Entry, NullResolverRegistersNothing) {
 TEST(ClassRecord, HoldsTheEighteenWords) {
   EnteredPlugin plugin;
   ASSERT_EQ(plugin.host.Classes().size(), 1u);
-  const ClassRecord& c = *plugin.host.Classes()[0];
+  const ClassRecord* const record = plugin.host.Classes()[0];
+  const ClassRecord& c = *record;
   EXPECT_EQ(c.version, 5);
   EXPECT_STREQ(c.name, "LocaleInfo");
   EXPECT_EQ(c.superName, nullptr);
@@ -138,7 +139,8 @@ TEST(ClassRecord, DeclaresTheFifteenMethodsExactly) {
   const auto& kDeclarations = testing_support::kMethodDeclarations;
   EnteredPlugin plugin;
   ASSERT_EQ(plugin.host.Classes().size(), 1u);
-  const ClassRecord& c = *plugin.host.Classes()[0];
+  const ClassRecord* const record = plugin.host.Classes()[0];
+  const ClassRecord& c = *record;
   ASSERT_EQ(c.methodCount, 15);
   std::set<HostFunction> entries;
   for (int i = 0; i < 15; ++i) {

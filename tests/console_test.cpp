@@ -47,6 +47,7 @@ TEST_F(ConsoleTest, PrintWritesWhatPrintfWould) {
 
 TEST_F(ConsoleTest, PrintFormatsAsTheCLibrary) {
   char expected[64];
+  // cppcheck-suppress invalidPrintfArgType_uint ; size_t{12} is a size_t
   snprintf(expected, sizeof expected, "%zu. %-6s|%3d|%.2f", size_t{12},
            "M\xC3\xA4rz", -7, 2.5);
   EXPECT_EQ(console::Print(file_, "%zu. %-6s|%3d|%.2f", size_t{12},

@@ -57,11 +57,15 @@ TEST(FreestandingMemory, CopiesAndSetsExactlyTheCountAtAnyAlignment) {
             << "memcpy of " << count << " from " << from << " to " << to;
       }
       // The value is taken as an unsigned char, as the C library does.
+      // cppcheck-suppress memsetValueOutOfRange ; the value is the point
       ASSERT_TRUE(SameAsTheCLibrary(
           [&](unsigned char* b) {
             return freestanding_memset(b + to, 0x1A5, count);
           },
-          [&](unsigned char* b) { return memset(b + to, 0x1A5, count); }))
+          [&](unsigned char* b) {
+            // NOLINTNEXTLINE(bugprone-suspicious-memset-usage): on purpose
+            return memset(b + to, 0x1A5, count);
+          }))
           << "memset of " << count << " at " << to;
     }
   }

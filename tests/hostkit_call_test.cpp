@@ -36,6 +36,7 @@ HostInteger LOCALEINFO_CALL TwoIntegers(HostInteger a, HostInteger b) {
   return a - b;
 }
 
+// cppcheck-suppress constParameter ; an entry's shape is the host's
 HostBoolean LOCALEINFO_CALL MethodBoolean(HostObject object, HostBoolean b) {
   ++gSeen.calls;
   gSeen.object = object == nullptr;
@@ -43,6 +44,7 @@ HostBoolean LOCALEINFO_CALL MethodBoolean(HostObject object, HostBoolean b) {
   return b;
 }
 
+// cppcheck-suppress constParameter ; an entry's shape is the host's
 HostDouble LOCALEINFO_CALL MethodDoubleInteger(HostObject object, HostDouble x,
                                                HostInteger n) {
   ++gSeen.calls;
@@ -52,6 +54,7 @@ HostDouble LOCALEINFO_CALL MethodDoubleInteger(HostObject object, HostDouble x,
   return x * n;
 }
 
+// cppcheck-suppress constParameter ; an entry's shape is the host's
 HostInteger LOCALEINFO_CALL MethodInteger(HostObject object, HostInteger n) {
   ++gSeen.calls;
   gSeen.object = object == nullptr;
@@ -328,10 +331,10 @@ BuildString Builder() {
 // other word, however near one of them, nor the next one it would return.
 TEST(RecordingHost, OwnsTheStringsItBuiltAndNoOthers) {
   hostkit::RecordingHost host;
-  const HostString first = Builder()("ab", 2), second = Builder()("", 0);
+  HostString first = Builder()("ab", 2), second = Builder()("", 0);
   EXPECT_EQ(host.Text(first), "ab");
   EXPECT_EQ(host.Text(second), "");
-  for (const HostString owned : {HostString{}, first, second}) {
+  for (HostString owned : {HostString(), first, second}) {
     EXPECT_TRUE(host.Owns(owned));
   }
   const uintptr_t next = reinterpret_cast<uintptr_t>(second) +
@@ -340,11 +343,14 @@ TEST(RecordingHost, OwnsTheStringsItBuiltAndNoOthers) {
   for (const uintptr_t word :
        {uintptr_t{1}, reinterpret_cast<uintptr_t>(first) - 1,
         reinterpret_cast<uintptr_t>(first) + 1, next - 1, next, next + 16}) {
+    // Made-up handles, never dereferenced.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     EXPECT_FALSE(host.Owns(reinterpret_cast<HostString>(word))) << word;
   }
   Value nil{Value::kString};
   EXPECT_EQ(hostkit::Shown(host, nil), "nil");
   Value stranger{Value::kString};
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   stranger.string = reinterpret_cast<HostString>(next);
   EXPECT_EQ(hostkit::Shown(host, stranger), "(a string this host never built)");
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-using platform::fake::Call;
 using platform::fake::LocaleAnswer;
 using platform::fake::NameAnswer;
 using platform::fake::Op;

@@ -67,7 +67,7 @@ TEST(PosixHostName, NamesUpToHostNameMaxAndNoLonger) {
       }
       // One call, with room for the longest valid name and its NUL.
       ASSERT_EQ(gLengths.size(), 1u);
-      EXPECT_GE(gLengths[0], size_t{HOST_NAME_MAX} + 1);
+      EXPECT_GE(gLengths[0], static_cast<size_t>(HOST_NAME_MAX) + 1);
     }
   }
 }

@@ -661,8 +661,9 @@ class TestLocales : public testing::Test {
 
   // The table of the locale that LANG and the category variables (null:
   // unset) choose.
-  std::unique_ptr<TextTable> Texts(const char* lang, const char* ctype,
-                                   const char* time, const char* numeric) {
+  static std::unique_ptr<TextTable> Texts(const char* lang, const char* ctype,
+                                          const char* time,
+                                          const char* numeric) {
     ScopedEnvironment environment;
     environment.Set("LC_ALL", nullptr);
     environment.Set("LANG", lang);

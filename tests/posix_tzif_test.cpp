@@ -304,7 +304,7 @@ class TzifFixtures : public testing::Test {
   }
   // A written file of ours, to be read by the C library.
   static std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = Path(name);
+    std::string path = Path(name);
     EXPECT_TRUE(WriteWhole(path, bytes)) << path;
     return path;
   }
@@ -517,7 +517,8 @@ TEST_F(TzifFixtures, BadDataIsRefused) {
     size_t at;
     char value;
     ReadResult result;
-  } faults[] = {
+  };
+  const Fault faults[] = {
       {"version 5", 4, '5', ReadResult::kNotTzif},
       {"second header's version", second + 4, '3', ReadResult::kNotTzif},
       {"type index", data + times * 8 + 1, 7, ReadResult::kBadData},

@@ -30,8 +30,9 @@ uintptr_t At(const void* address) {
 }
 
 const void* Address(uintptr_t at) {
-  return reinterpret_cast<const void*>(
-      at);  // NOLINT(performance-no-int-to-ptr)
+  // A word made up as an address, never dereferenced.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return reinterpret_cast<const void*>(at);
 }
 
 HostFunction CodeAt(size_t offset) {

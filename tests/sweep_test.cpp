@@ -68,7 +68,7 @@ class Sweep : public testing::Test {
       size_t longest = 0;
       HostInteger longestAt = 0;
       for (const HostInteger n : arguments) {
-        const HostString result = entry(nullptr, n);
+        HostString result = entry(nullptr, n);
         const size_t length = result ? host_.Text(result).size() : 0;
         if (length > longest) {
           longest = length;
@@ -81,7 +81,7 @@ class Sweep : public testing::Test {
 
   size_t CurrencyLength() {
     const auto entry = reinterpret_cast<PlainMethod>(Entry("CurrencySymbol"));
-    const HostString result = entry(nullptr);
+    HostString result = entry(nullptr);
     return result ? host_.Text(result).size() : 0;
   }
 

@@ -44,7 +44,8 @@ TEST(Threads, ManyThreadsGetTheSingleThreadedAnswers) {
       << error;
   file.entry()(&hostkit::RecordingHost::Resolve);
   ASSERT_EQ(host.Classes().size(), 1u);
-  const ClassRecord& c = *host.Classes()[0];
+  const ClassRecord* const record = host.Classes()[0];
+  const ClassRecord& c = *record;
 
   std::vector<Call> calls;
   for (int i = 0; i < c.methodCount; ++i) {

@@ -44,7 +44,8 @@ TEST(ZeroHeap, NoMethodMakesAHeapCall) {
       {}, hostkit::RecordingHost::Strings::kLatestPerThread);
   REALPluginMain(&hostkit::RecordingHost::Resolve);
   ASSERT_EQ(host.Classes().size(), 1u);
-  const ClassRecord& c = *host.Classes()[0];
+  const ClassRecord* const record = host.Classes()[0];
+  const ClassRecord& c = *record;
   for (int i = 0; i < c.methodCount; ++i) {
     hostkit::Signature signature;
     ASSERT_TRUE(

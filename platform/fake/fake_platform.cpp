@@ -19,8 +19,9 @@ void Log(Op op, LCID locale = 0, LCTYPE item = 0, int capacity = 0) {
   gCalls.push_back(Call{op, locale, item, capacity});
 }
 
+// The scripted bytes as they are, with no NUL added: a test may script any.
 void WriteRaw(const std::string& bytes, char* buffer, size_t capacity) {
-  memcpy(buffer, bytes.data(),
+  memcpy(buffer, bytes.data(),  // NOLINT(bugprone-not-null-terminated-result)
          bytes.size() < capacity ? bytes.size() : capacity);
 }
 
@@ -62,7 +63,6 @@ ScopedScript::~ScopedScript() {
 
 }  // namespace fake
 
-using fake::gCalls;
 using fake::gScript;
 using fake::Op;
 

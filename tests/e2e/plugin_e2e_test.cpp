@@ -37,7 +37,7 @@ class LoadedPlugin : public testing::Test {
     klass_ = host_.Classes()[0];
   }
 
-  Value Call(const char* name, std::vector<Value> arguments = {}) {
+  Value Call(const char* name, const std::vector<Value>& arguments = {}) {
     if (const MethodRecord* method = hostkit::FindMethod(*klass_, name)) {
       return hostkit::CallEntry(*method, true, arguments);
     }

@@ -32,8 +32,10 @@ __attribute__((visibility("hidden"))) char* __wrap_nl_langinfo_l(
 char* __real_getenv(const char* name);
 __attribute__((visibility("hidden"))) char* __wrap_getenv(const char* name) {
   // The layer reads the zone itself, from the value of TZ.
-  static char planted[] = "<+0130>-1:30";
-  if (strcmp(name, "TZ") == 0) return planted;
+  if (strcmp(name, "TZ") == 0) {
+    static char planted[] = "<+0130>-1:30";
+    return planted;
+  }
   return __real_getenv(name);
 }
 #elif defined(PLANTED_NAME)

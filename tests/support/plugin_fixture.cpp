@@ -20,8 +20,10 @@ const MethodRecord& EnteredPlugin::Method(const std::string& name) const {
   abort();
 }
 
-hostkit::Value EnteredPlugin::Call(const std::string& name,
-                                   std::vector<hostkit::Value> arguments) {
+// (Not const: the plugin's answer is built in this object's host.)
+// NOLINTNEXTLINE(readability-make-member-function-const)
+hostkit::Value EnteredPlugin::Call(
+    const std::string& name, const std::vector<hostkit::Value>& arguments) {
   return hostkit::CallEntry(Method(name), true, arguments);
 }
 

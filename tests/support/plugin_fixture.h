@@ -25,7 +25,7 @@ class EnteredPlugin {
   const MethodRecord& Method(const std::string& name) const;
 
   hostkit::Value Call(const std::string& name,
-                      std::vector<hostkit::Value> arguments = {});
+                      const std::vector<hostkit::Value>& arguments = {});
   // The bytes of a string result; "" for nil.
   std::string Text(const hostkit::Value& value) const;
 

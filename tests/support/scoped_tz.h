@@ -23,6 +23,8 @@ class ScopedTz {
   }
   ScopedTz(const ScopedTz&) = delete;
   ScopedTz& operator=(const ScopedTz&) = delete;
+  // (A member, not static: what it sets, this object puts back.)
+  // NOLINTNEXTLINE(readability-convert-member-functions-to-static)
   void Set(const std::string& value) {
     setenv("TZ", value.c_str(), 1);
     tzset();

@@ -12,6 +12,6 @@
 // `text` written to its zones.zi; empty when either fails.
 inline std::string ZicSourceFolder(std::string pattern,
                                    const std::string& text) {
-  if (!mkdtemp(&pattern[0])) return std::string();
+  if (!mkdtemp(pattern.data())) return std::string();
   return WriteWhole(pattern + "/zones.zi", text) ? pattern : std::string();
 }

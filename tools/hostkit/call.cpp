@@ -42,8 +42,9 @@ Value CallEntry(const MethodRecord& record, bool classMethod,
   if (const auto value = TryCallEntry(record, classMethod, arguments)) {
     return *value;
   }
-  fprintf(stderr, "cannot call \"%s\" with %zu arguments\n",
-          record.declaration ? record.declaration : "(null)", arguments.size());
+  (void)fprintf(stderr, "cannot call \"%s\" with %zu arguments\n",
+                record.declaration ? record.declaration : "(null)",
+                arguments.size());
   abort();
 }
 

@@ -36,6 +36,8 @@ enum class Expected : uint8_t {
 // One method call and the answer it must give. Day n asks for item 40 + n
 // and month n for item 55 + n (Sunday, the first day, is item 48, not 41);
 // any other number follows the same arithmetic, so the edges are here too.
+// (Its fields in the order of the rows below, padding and all.)
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding)
 struct MethodCase {
   const char* method;
   CaseArgument argument;

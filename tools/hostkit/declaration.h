@@ -23,7 +23,7 @@ struct Signature {
 };
 
 // False when the text (which may be null) is not a declaration.
-bool ParseDeclaration(const char* declaration, Signature* signature);
+bool ParseDeclaration(const char* text, Signature* signature);
 
 // The class's method declared under this name, or null.
 const MethodRecord* FindMethod(const ClassRecord& classRecord,

@@ -57,8 +57,9 @@ HostString LOCALEINFO_CALL RecordingHost::BuildString(const char* bytes,
                                                       HostInteger length) {
   if (current_->strings == Strings::kLatestPerThread) {
     if (static_cast<size_t>(length) > sizeof tLatestString.bytes) {
-      fprintf(stderr, "a string of %d bytes is more than this host keeps\n",
-              length);
+      (void)fprintf(stderr,
+                    "a string of %d bytes is more than this host keeps\n",
+                    length);
       abort();
     }
     memcpy(tLatestString.bytes, bytes, static_cast<size_t>(length));
@@ -111,6 +112,7 @@ std::vector<const ClassRecord*> RecordingHost::Classes() const {
 HostString RecordingHost::HandleOf(size_t index) {
   // Distinct, non-null and never a real address: a handle only this host
   // can turn back into its bytes.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<HostString>((index + 1) * 16);
 }
 
@@ -131,8 +133,8 @@ bool RecordingHost::Owns(HostString handle) const {
 std::string_view RecordingHost::View(HostString handle) const {
   if (!handle) return {};
   if (!Owns(handle)) {
-    fprintf(stderr, "not a string of this host: %p\n",
-            static_cast<void*>(handle));
+    (void)fprintf(stderr, "not a string of this host: %p\n",
+                  static_cast<void*>(handle));
     abort();
   }
   if (strings == Strings::kLatestPerThread) {

@@ -38,8 +38,8 @@ class RecordingHost {
   };
 
   // Entries left out answer null to the resolver.
-  explicit RecordingHost(std::set<std::string> leftOut = {},
-                         Strings strings = Strings::kKeepAll);
+  explicit RecordingHost(std::set<std::string> leftOutEntries = {},
+                         Strings keep = Strings::kKeepAll);
   ~RecordingHost();
   RecordingHost(const RecordingHost&) = delete;
   RecordingHost& operator=(const RecordingHost&) = delete;

@@ -33,7 +33,7 @@ std::string ShownBytes(const std::string& bytes) {
 
 std::string ShownNumber(double number) {
   char text[32];
-  snprintf(text, sizeof text, "%.17g", number);
+  (void)snprintf(text, sizeof text, "%.17g", number);
   return text;
 }
 
@@ -47,7 +47,7 @@ std::string ShownScalar(const Value& value) {
       return ShownNumber(value.number);
     case Value::kColor: {
       char text[16];
-      snprintf(text, sizeof text, "&c%08X", value.color);
+      (void)snprintf(text, sizeof text, "&c%08X", value.color);
       return text;
     }
     case Value::kString:

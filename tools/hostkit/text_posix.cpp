@@ -12,12 +12,14 @@ std::string AnsiToUtf8(const std::string& bytes) {
   const std::string codeset =
       environment ? nl_langinfo_l(CODESET, environment) : "ANSI_X3.4-1968";
   if (environment) freelocale(environment);
-  const iconv_t converter = iconv_open("UTF-8", codeset.c_str());
+  iconv_t converter = iconv_open("UTF-8", codeset.c_str());
+  // iconv_open's failure is (iconv_t)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (converter == reinterpret_cast<iconv_t>(-1)) return bytes;
   std::string in = bytes;
   std::string out(bytes.size() * 4 + 4, '\0');
-  char* from = &in[0];
-  char* to = &out[0];
+  char* from = in.data();
+  char* to = out.data();
   size_t left = in.size(), room = out.size();
   const size_t done = iconv(converter, &from, &left, &to, &room);
   iconv_close(converter);

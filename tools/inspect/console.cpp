@@ -19,13 +19,17 @@ int VPrint(FILE* stream, const char* format, va_list arguments) {
     if (!Write(stream, buffer, static_cast<size_t>(length))) result = -1;
   } else {
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    vsnprintf(&text[0], text.size(), format, again);
+    // Room for all of it, as the first call measured.
+    (void)vsnprintf(text.data(), text.size(), format, again);
     if (!Write(stream, text.data(), static_cast<size_t>(length))) result = -1;
   }
   va_end(again);
   return result;
 }
 
+// A C variadic, for the compiler's check of the format against the
+// arguments (the declaration's format attribute).
+// NOLINTNEXTLINE(cert-dcl50-cpp)
 int Print(FILE* stream, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
