@@ -15,7 +15,6 @@
 namespace supervise {
 namespace {
 
-using hostkit::Step;
 using hostkit::Watch;
 
 // The signals a fault raises, by their names.
@@ -104,7 +103,7 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   const Outcome outcome =
       Ended(*watch, seconds, hung,
             WIFSIGNALED(raw) ? SignalName(WTERMSIG(raw)) : std::string(),
-            WIFEXITED(raw) && watch->step == Step::kFinished &&
+            WIFEXITED(raw) && watch->step == hostkit::Step::kFinished &&
                 WEXITSTATUS(raw) == watch->status,
             static_cast<unsigned long>(WEXITSTATUS(raw)));
   munmap(page, sizeof(Watch));

@@ -12,7 +12,6 @@
 namespace supervise {
 namespace {
 
-using hostkit::Step;
 using hostkit::Watch;
 
 // The exception codes a fault of a plugin's raises, by their names.
@@ -138,8 +137,8 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   GetExitCodeProcess(child.hProcess, &code);
   CloseHandle(child.hProcess);
   const Watch& watch = shared->watch;
-  const bool finished =
-      watch.step == Step::kFinished && code == static_cast<DWORD>(watch.status);
+  const bool finished = watch.step == hostkit::Step::kFinished &&
+                        code == static_cast<DWORD>(watch.status);
   // An exception the filter saw, or else one it had no stack or chance to
   // see, which is the exit code.
   const std::string crash = watch.exception ? ExceptionName(watch.exception)
