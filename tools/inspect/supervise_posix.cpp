@@ -100,7 +100,7 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
     nanosleep(&nap, nullptr);
     if (pause < 20000000) pause *= 2;
   }
-  const Outcome outcome =
+  Outcome outcome =
       Ended(*watch, seconds, hung,
             WIFSIGNALED(raw) ? SignalName(WTERMSIG(raw)) : std::string(),
             WIFEXITED(raw) && watch->step == hostkit::Step::kFinished &&

@@ -145,7 +145,7 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
                             : !finished && code >= 0xC0000000u
                                 ? ExceptionName(code)
                                 : std::string();
-  const Outcome outcome = Ended(watch, seconds, hung, crash, finished, code);
+  Outcome outcome = Ended(watch, seconds, hung, crash, finished, code);
   UnmapViewOfFile(shared);
   CloseHandle(mapping);
   return outcome;
