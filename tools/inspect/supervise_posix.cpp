@@ -1,0 +1,113 @@
+// The supervisor on POSIX: the inspection runs in a fork of this program,
+// which shares the watch's page with it and polls for its end.
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "tools/inspect/supervise_shared.h"
+
+namespace supervise {
+namespace {
+
+using hostkit::Watch;
+
+// The signals a fault raises, by their names.
+std::string SignalName(int number) {
+  static const CodeName kNames[] = {
+      {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+      {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"}, {SIGTRAP, "SIGTRAP"},
+      {SIGSYS, "SIGSYS"},   {SIGKILL, "SIGKILL"}, {SIGTERM, "SIGTERM"},
+      {SIGPIPE, "SIGPIPE"}, {SIGINT, "SIGINT"},   {SIGHUP, "SIGHUP"},
+      {SIGALRM, "SIGALRM"}, {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},
+      {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGQUIT, "SIGQUIT"},
+  };
+  const char* name = NameOf(kNames, static_cast<unsigned long>(number));
+  return name ? name : "signal " + std::to_string(number);
+}
+
+double Now() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) +
+         static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+pid_t Reaped(pid_t child, int* raw, int options) {
+  pid_t reaped;
+  do {
+    reaped = waitpid(child, raw, options);
+  } while (reaped < 0 && errno == EINTR);
+  return reaped;
+}
+
+}  // namespace
+
+Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
+                   Inspection inspection) {
+  void* page = mmap(nullptr, sizeof(Watch), PROT_READ | PROT_WRITE,
+                    MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) {
+    return {1, std::string("cannot share memory with the inspection: ") +
+                   strerror(errno)};
+  }
+  auto* watch = static_cast<Watch*>(page);  // zeroed: kStarting
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    munmap(page, sizeof(Watch));
+    return {1, std::string("cannot start the inspection's process: ") +
+                   strerror(error)};
+  }
+  if (child == 0) {
+    // Gone with this program, should it be stopped; and every fault a
+    // plain signal, which the parent names (not a sanitizer's report).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    for (const int fault :
+         {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
+      signal(fault, SIG_DFL);
+    }
+    exit(RunWatched(watch, inspection, arguments));
+  }
+  const double deadline = Now() + seconds;
+  int raw = 0;
+  bool hung = false;
+  long pause = 1000000;  // nanoseconds, doubled up to 20 ms
+  for (;;) {
+    const pid_t reaped = Reaped(child, &raw, WNOHANG);
+    if (reaped == child) break;
+    if (reaped < 0) {
+      munmap(page, sizeof(Watch));
+      return {
+          1, std::string("cannot wait for the inspection: ") + strerror(errno)};
+    }
+    if (Now() >= deadline) {
+      kill(child, SIGKILL);
+      Reaped(child, &raw, 0);
+      hung = true;
+      break;
+    }
+    const timespec nap = {0, pause};
+    nanosleep(&nap, nullptr);
+    if (pause < 20000000) pause *= 2;
+  }
+  Outcome outcome =
+      Ended(*watch, seconds, hung,
+            WIFSIGNALED(raw) ? SignalName(WTERMSIG(raw)) : std::string(),
+            WIFEXITED(raw) && watch->step == hostkit::Step::kFinished &&
+                WEXITSTATUS(raw) == watch->status,
+            static_cast<unsigned long>(WEXITSTATUS(raw)));
+  munmap(page, sizeof(Watch));
+  return outcome;
+}
+
+}  // namespace supervise
