@@ -182,8 +182,10 @@ int InspectHere(const std::vector<std::string>& arguments) {
       break;
   }
   const int status = Conclude(report, options.mode);
-  fflush(stdout);
-  fflush(stderr);
+  // What is written is flushed before the process ends or is watched for;
+  // a stream that cannot be written has no one left to tell.
+  (void)fflush(stdout);
+  (void)fflush(stderr);
   hostkit::Running(hostkit::Step::kUnloading);
   return status;  // and the plugin unloaded with the report
 }

@@ -34,7 +34,7 @@ std::string JsonString(const std::string& text,
   std::string json = "\"";
   const auto escape = [&json](unsigned code) {
     char escaped[8];
-    snprintf(escaped, sizeof escaped, "\\u%04x", code);
+    (void)snprintf(escaped, sizeof escaped, "\\u%04x", code);
     json += escaped;
   };
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -44,12 +44,11 @@ std::string JsonString(const std::string& text,
     if (byte == '"' || byte == '\\') {
       json += '\\';
       json += static_cast<char>(byte);
-    } else if (byte < 0x20 || byte == 0x7F) {
+    } else if (byte < 0x20 || byte == 0x7F ||
+               (byte >= 0x80 && high == HighBytes::kCodePoints)) {
       escape(byte);
     } else if (byte < 0x80 || high == HighBytes::kUtf8) {
       json += static_cast<char>(byte);
-    } else if (high == HighBytes::kCodePoints) {
-      escape(byte);
     } else {
       length = Utf8SequenceLength(bytes + i, text.size() - i);
       if (length == 0) {

@@ -17,8 +17,8 @@ using hostkit::Value;
 std::vector<std::vector<Value>> ArgumentLists(
     const hostkit::Signature& signature) {
   if (signature.parameters.empty()) return {{}};
-  std::vector<std::vector<Value>> lists;
   if (signature.parameters.size() == 1) {
+    std::vector<std::vector<Value>> lists;
     int last = 0;
     if (signature.name.rfind("DayName", 0) == 0) last = 7;
     if (signature.name.rfind("MonthName", 0) == 0) last = 13;

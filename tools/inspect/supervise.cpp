@@ -54,8 +54,10 @@ int RunWatched(Watch* watch, Inspection inspection,
                const std::vector<std::string>& arguments) {
   hostkit::WatchWith(watch);
   const int status = inspection(arguments);
-  fflush(stdout);
-  fflush(stderr);
+  // What is written is flushed before the process ends or is watched for;
+  // a stream that cannot be written has no one left to tell.
+  (void)fflush(stdout);
+  (void)fflush(stderr);
   watch->status = status;
   watch->step = Step::kFinished;
   return status;

@@ -31,6 +31,12 @@ std::string SignalName(int number) {
   return name ? name : "signal " + std::to_string(number);
 }
 
+// An error number's text. The supervisor runs on the inspector's one
+// thread, so strerror's shared buffer has no other user.
+std::string ErrorText(int error) {
+  return strerror(error);  // NOLINT(concurrency-mt-unsafe)
+}
+
 double Now() {
   timespec now = {};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -54,18 +60,19 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
                     MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (page == MAP_FAILED) {
     return {1, std::string("cannot share memory with the inspection: ") +
-                   strerror(errno)};
+                   ErrorText(errno)};
   }
   auto* watch = static_cast<Watch*>(page);  // zeroed: kStarting
-  fflush(stdout);
-  fflush(stderr);
+  // Nothing buffered is written twice, by the parent and the child.
+  (void)fflush(stdout);
+  (void)fflush(stderr);
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
     munmap(page, sizeof(Watch));
     return {1, std::string("cannot start the inspection's process: ") +
-                   strerror(error)};
+                   ErrorText(error)};
   }
   if (child == 0) {
     // Gone with this program, should it be stopped; and every fault a
@@ -74,8 +81,11 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
     if (getppid() != parent) _exit(1);
     for (const int fault :
          {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
-      signal(fault, SIG_DFL);
+      (void)signal(fault, SIG_DFL);
     }
+    // exit, not _exit: the inspection's output is flushed and the plugin's
+    // own exit handlers run, as in any host. The child has one thread.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
     exit(RunWatched(watch, inspection, arguments));
   }
   const double deadline = Now() + seconds;
@@ -87,8 +97,8 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
     if (reaped == child) break;
     if (reaped < 0) {
       munmap(page, sizeof(Watch));
-      return {
-          1, std::string("cannot wait for the inspection: ") + strerror(errno)};
+      return {1, std::string("cannot wait for the inspection: ") +
+                     ErrorText(errno)};
     }
     if (Now() >= deadline) {
       kill(child, SIGKILL);
