@@ -55,7 +55,7 @@ class MachinesName {
 TEST(PosixNames, ComputerNameFollowsTheWin32Contract) {
   const MachinesName machines;
   char expected[256] = {};
-  ASSERT_EQ(gethostname(expected, sizeof expected - 1), 0);
+  ASSERT_EQ(__real_gethostname(expected, sizeof expected - 1), 0);
   const platform::DWORD length = static_cast<platform::DWORD>(strlen(expected));
   char buffer[300];
   platform::DWORD size = sizeof buffer;
