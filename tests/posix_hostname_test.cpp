@@ -1,7 +1,8 @@
-// ComputerName's host name at the edge of HOST_NAME_MAX, whichever way the
-// C library treats a name longer than the buffer it is given: gethostname
-// is wrapped at link time (-Wl,--wrap), so a name of any length can be
-// played without renaming the machine.
+// ComputerName's host name: the machine's, as Win32's call returns it; and
+// at the edge of HOST_NAME_MAX, whichever way the C library treats a name
+// longer than the buffer it is given: gethostname is wrapped at link time
+// (-Wl,--wrap), so a name of any length can be played without renaming the
+// machine.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -21,13 +22,16 @@ enum class TooLong {
   kTruncated,  // also allowed by POSIX: the bytes that fit, no NUL, success
 };
 
+bool gMachines = false;  // the machine's own name, not a played one
 std::string gName;
 TooLong gTooLong = TooLong::kFails;
 std::vector<size_t> gLengths;  // the buffer length of every call
 
 }  // namespace
 
+extern "C" int __real_gethostname(char* name, size_t length);
 extern "C" int __wrap_gethostname(char* name, size_t length) {
+  if (gMachines) return __real_gethostname(name, length);
   gLengths.push_back(length);
   if (gName.size() + 1 <= length) {
     memcpy(name, gName.c_str(), gName.size() + 1);
@@ -40,6 +44,31 @@ extern "C" int __wrap_gethostname(char* name, size_t length) {
 }
 
 namespace {
+
+// The machine's name, as the C library gives it.
+class MachinesName {
+ public:
+  MachinesName() { gMachines = true; }
+  ~MachinesName() { gMachines = false; }
+};
+
+TEST(PosixNames, ComputerNameFollowsTheWin32Contract) {
+  const MachinesName machines;
+  char expected[256] = {};
+  ASSERT_EQ(__real_gethostname(expected, sizeof expected - 1), 0);
+  const platform::DWORD length = static_cast<platform::DWORD>(strlen(expected));
+  char buffer[300];
+  platform::DWORD size = sizeof buffer;
+  ASSERT_TRUE(platform::GetComputerNameA(buffer, &size));
+  EXPECT_EQ(size, length);  // without the terminator
+  EXPECT_STREQ(buffer, expected);
+  size = length + 1;  // exactly enough
+  ASSERT_TRUE(platform::GetComputerNameA(buffer, &size));
+  EXPECT_EQ(size, length);
+  size = length;  // no room for the terminator
+  EXPECT_FALSE(platform::GetComputerNameA(buffer, &size));
+  EXPECT_EQ(size, length + 1);
+}
 
 TEST(PosixHostName, NamesUpToHostNameMaxAndNoLonger) {
   static_assert(HOST_NAME_MAX == 64, "Linux's bound, without the NUL");

@@ -1,7 +1,8 @@
-// UserName's password-database lookup when the C library needs more room
-// than the first buffer, or is interrupted: getpwuid_r is wrapped at link
-// time (-Wl,--wrap), so a record of any size can be played without one in
-// the machine's database.
+// UserName's password-database lookup: the effective user's login name,
+// as Win32's call returns it; and when the C library needs more room than
+// the first buffer, or is interrupted: getpwuid_r is wrapped at link time
+// (-Wl,--wrap), so a record of any size can be played without one in the
+// machine's database.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -68,6 +70,29 @@ TEST(PosixPassword, RecordsOfAnySizeTheSecondBufferHolds) {
     EXPECT_EQ(UserName(), c.name);
     EXPECT_EQ(gBuffers, c.buffers);
   }
+}
+
+TEST(PosixNames, UserNameIsTheEffectiveUsersLoginName) {
+  const passwd* entry = getpwuid(geteuid());
+  ASSERT_NE(entry, nullptr);
+  const std::string expected = entry->pw_name;
+  // The database's answer as it is, to the first buffer.
+  gNeeded = 0;
+  gInterruptions = 0;
+  // Not $USER, which anyone can set.
+  ScopedEnvironment environment;
+  environment.Set("USER", "somebody-else");
+  environment.Set("LOGNAME", "somebody-else");
+  char buffer[300];
+  platform::DWORD size = sizeof buffer;
+  ASSERT_TRUE(platform::GetUserNameA(buffer, &size));
+  EXPECT_EQ(size, expected.size() + 1);  // with the terminator
+  EXPECT_EQ(std::string(buffer), expected);
+  size = static_cast<platform::DWORD>(expected.size() + 1);
+  ASSERT_TRUE(platform::GetUserNameA(buffer, &size));
+  size = static_cast<platform::DWORD>(expected.size());
+  EXPECT_FALSE(platform::GetUserNameA(buffer, &size));
+  EXPECT_EQ(size, expected.size() + 1);
 }
 
 }  // namespace

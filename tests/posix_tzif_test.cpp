@@ -24,7 +24,7 @@
 
 #include "platform/posix/tzif.h"
 #include "platform/posix/zone_source.h"
-#include "tests/support/scoped_tz.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/zic_source.h"
 
@@ -137,7 +137,7 @@ int Agreement(const std::string& name, const tzif::Zone& zone, Time from,
 }
 
 TEST(Tzif, EveryInstalledZoneAgreesWithTheCLibrary) {
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   std::vector<std::string> folders{kZoneFolder}, files;
   while (!folders.empty()) {
     const std::string folder = folders.back();
@@ -166,7 +166,7 @@ TEST(Tzif, EveryInstalledZoneAgreesWithTheCLibrary) {
       ADD_FAILURE() << path << " refused: " << static_cast<int>(read);
       continue;
     }
-    tz.Set(path);
+    tz.Set("TZ", path);
     // T-1 and T of every change from 1970 to 2100, and a grid from 1900
     // to 2300.
     const Time start1900 = -2208988800, start1970 = 0, start2100 = 4102444800;
@@ -255,7 +255,7 @@ const RuleCase kRules[] = {
 };
 
 TEST(Tzif, RulesAgreeWithTheCLibrary) {
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   auto zone = std::make_unique<tzif::Zone>();
   for (const RuleCase& c : kRules) {
     SCOPED_TRACE(c.text);
@@ -270,7 +270,7 @@ TEST(Tzif, RulesAgreeWithTheCLibrary) {
     if (parsed == ParseResult::kRefused) continue;
     if (parsed == ParseResult::kUtc) rule = tzif::Rule{};
     tzif::ZoneOfRule(rule, zone.get());
-    tz.Set(c.text);
+    tz.Set("TZ", c.text);
     const Time start1900 = -2208988800;
     EXPECT_EQ(Agreement(c.text, *zone, start1900, start1900 + 300 * kYear,
                         5 * kDay + 3599),
@@ -315,8 +315,8 @@ class TzifFixtures : public testing::Test {
     auto zone = std::make_unique<tzif::Zone>();
     ASSERT_EQ(static_cast<int>(Read(bytes, zone.get())),
               static_cast<int>(ReadResult::kRead));
-    ScopedTz tz;
-    tz.Set(path);
+    ScopedEnvironment tz("TZ");
+    tz.Set("TZ", path);
     const Time start1900 = -2208988800;
     EXPECT_EQ(Agreement(path, *zone, start1900, start1900 + 400 * kYear,
                         3 * kDay + 3607),
@@ -462,8 +462,8 @@ TEST_F(TzifFixtures, FileWithOnlyAFooterAgreesWithTheCLibrary) {
   EXPECT_EQ(zone->transitionCount, 0);
   EXPECT_TRUE(zone->hasRule);
   // Far on as well (where time_t reaches): the first type, never the rule.
-  ScopedTz tz;
-  tz.Set(path);
+  ScopedEnvironment tz("TZ");
+  tz.Set("TZ", path);
   const Time far = kLast - kYear;
   EXPECT_EQ(Agreement(path, *zone, far, far + kYear, 7 * kDay + 3607), 0);
 }
@@ -725,7 +725,7 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
       {"Europe", nullptr, false, false},    // a folder
       {"ABC5DEF", nullptr, false, false},   // the default rules' file
   };
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   const char* oldDir = getenv("TZDIR");
   const std::string keptDir = oldDir ? oldDir : "";
   auto zone = std::make_unique<tzif::Zone>();
@@ -755,7 +755,7 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
       unsetenv("TZDIR");
     }
     if (c.tz) {
-      tz.Set(c.tz);
+      tz.Set("TZ", c.tz);
     } else {
       unsetenv("TZ");
       tzset();
@@ -808,8 +808,8 @@ TEST(Tzif, NoAnswerWhereTheCLibraryHasNone) {
             static_cast<int>(ParseResult::kRule));
   auto zone = std::make_unique<tzif::Zone>();
   tzif::ZoneOfRule(rule, zone.get());
-  ScopedTz tz;
-  tz.Set(text);
+  ScopedEnvironment tz("TZ");
+  tz.Set("TZ", text);
   for (const Time t : {Time{1} << 56, -(Time{1} << 56), Time{1} << 62,
                        tzif::kLatest, tzif::kEarliest}) {
     SCOPED_TRACE(t);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/posix/posix_platform.h"
-#include "tests/support/scoped_tz.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 std::atomic<int> gZoneCalls{0};
@@ -62,14 +62,14 @@ int ZoneCallsOf(int threads) {
 }
 
 TEST(PosixZoneCalls, AZoneReadCallsNoZoneCodeOfTheCLibrary) {
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   for (const char* value :
        {"Europe/Berlin", ":Asia/Tokyo", "/usr/share/zoneinfo/Africa/Casablanca",
         "EST5EDT,M3.2.0,M11.1.0", "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1", "UTC0",
         "", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(value ? std::string("TZ=") + value : "TZ unset");
     if (value) {
-      tz.Set(value);
+      tz.Set("TZ", value);
     } else {
       unsetenv("TZ");
     }
@@ -80,12 +80,12 @@ TEST(PosixZoneCalls, AZoneReadCallsNoZoneCodeOfTheCLibrary) {
 }
 
 TEST(PosixZoneCalls, TheCountsCount) {
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   // A rule with no changes, which the C library completes from a file of
   // default rules: answered from localtime_r.
-  tz.Set("XST5XDT");
+  tz.Set("TZ", "XST5XDT");
   EXPECT_GT(ZoneCallsOf(1), 0);
-  tz.Set("Europe/Berlin");
+  tz.Set("TZ", "Europe/Berlin");
   gZoneCalls = 0;
   platform::TimeZoneInformation info;
   platform::posix::ZoneAtFromCLibrary(time(nullptr), &info);

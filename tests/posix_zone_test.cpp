@@ -1,9 +1,10 @@
 // The POSIX layer's zone answers against an oracle that shares nothing with
 // it (zone_oracle.py: zdump's transitions and flags, Python's zoneinfo for
-// the offsets, the rule written afresh), over every installed zone; and
-// kept answers against fresh ones, over zone files of our own made with zic
-// at test time (stretches of a few days or hours, negative daylight time,
-// edges of the year's window) and real zones with a clock that goes back.
+// the offsets, the rule written afresh), over every installed zone; kept
+// answers against fresh ones, over zone files of our own made with zic at
+// test time (stretches of a few days or hours, negative daylight time,
+// edges of the year's window) and real zones with a clock that goes back;
+// and Windows' answers at fixed instants, and monthly over every zone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -29,10 +30,11 @@
 
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/zone_source.h"
-#include "tests/support/scoped_tz.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/utc.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/zic_source.h"
+#include "tests/support/zone_delta.h"
 
 namespace {
 
@@ -68,20 +70,21 @@ Zone FromCLibraryAt(time_t instant) {
   return {state, info.Bias, info.StandardBias, info.DaylightBias};
 }
 
-// What LocationGMTDelta and LocationDlsFlag make of an answer.
+// What LocationGMTDelta and LocationDlsFlag make of an answer, beside the
+// rule's own forms for the platform's.
+using ::DeltaOf;
+using ::FlagOf;
 long DeltaOf(const Zone& z) {
-  return -60 * (z.bias + (z.state == 2   ? z.daylightBias
-                          : z.state == 1 ? z.standardBias
-                                         : 0));
+  return DeltaOf(z.state, z.bias, z.standardBias, z.daylightBias);
 }
-bool FlagOf(const Zone& z) { return z.state == 2 && z.daylightBias != 0; }
+bool FlagOf(const Zone& z) { return FlagOf(z.state, z.daylightBias); }
 
 // The answer made afresh: another zone's answer first, so nothing kept
 // for this one can serve.
-Zone FreshAt(ScopedTz* tz, const std::string& zone, time_t instant) {
-  tz->Set("UTC0");
+Zone FreshAt(ScopedEnvironment* tz, const std::string& zone, time_t instant) {
+  tz->Set("TZ", "UTC0");
   At(instant);
-  tz->Set(zone);
+  tz->Set("TZ", zone);
   return At(instant);
 }
 
@@ -96,7 +99,8 @@ bool Touch(const std::string& path, time_t seconds) {
 // offset is the C library's.
 class KeptAgainstFresh {
  public:
-  KeptAgainstFresh(ScopedTz* tz, std::string zone, std::vector<time_t> instants)
+  KeptAgainstFresh(ScopedEnvironment* tz, std::string zone,
+                   std::vector<time_t> instants)
       : tz_(tz), zone_(std::move(zone)), instants_(std::move(instants)) {
     for (const time_t t : instants_) fresh_[t] = FreshAt(tz_, zone_, t);
   }
@@ -104,7 +108,7 @@ class KeptAgainstFresh {
 
   // Asks for each instant in turn, in the zone.
   void Walk(const std::vector<time_t>& order) {
-    tz_->Set(zone_);
+    tz_->Set("TZ", zone_);
     for (const time_t t : order) {
       if (!fresh_.count(t)) fresh_[t] = FreshAt(tz_, zone_, t);
       const Zone kept = At(t);
@@ -137,7 +141,7 @@ class KeptAgainstFresh {
   }
 
  private:
-  ScopedTz* tz_;
+  ScopedEnvironment* tz_;
   std::string zone_;
   std::vector<time_t> instants_;
   std::map<time_t, Zone> fresh_;
@@ -275,7 +279,7 @@ class ZicZones : public testing::Test {
 
   static const char* const kSource;
   static std::string directory_;
-  ScopedTz tz_;
+  ScopedEnvironment tz_{"TZ"};
 };
 std::string ZicZones::directory_;
 
@@ -381,7 +385,7 @@ TEST_F(ZicZones, KeptAnswersEqualFreshOnes) {
         "Test/Negative", "Test/LongNegative", "Test/TwoSummers", "Test/TenDay",
         "Test/Down", "Test/LastSummer", "Test/Flagged"}) {
     SCOPED_TRACE(name);
-    tz_.Set(Path(name));
+    tz_.Set("TZ", Path(name));
     KeptAgainstFresh check(&tz_, Path(name), InstantsAround());
     check.AllWalks();
   }
@@ -393,7 +397,7 @@ TEST_F(ZicZones, FlagAndOffsetAreTheCLibrarysInShortStretches) {
   for (const char* name : {"Test/ThreeDay", "Test/OneDay", "Test/Gap",
                            "Test/TwoSummers", "Test/LastSummer"}) {
     SCOPED_TRACE(name);
-    tz_.Set(Path(name));
+    tz_.Set("TZ", Path(name));
     const std::vector<time_t> instants = InstantsAround();
     for (const time_t t : instants) {
       const Zone zone = At(t);
@@ -485,7 +489,7 @@ TEST_F(ZicZones, TheYearAfterA32BitTimeEndsIsSeen) {
 // A file too large for the reader is answered from localtime_r's probes,
 // kept and checked at the instant: the C library's offset and flag.
 TEST_F(ZicZones, AFileTooLargeToReadIsAnsweredByTheCLibrary) {
-  tz_.Set(Path("Test/Large"));
+  tz_.Set("TZ", Path("Test/Large"));
   int daylight = 0;
   for (time_t t = Utc(2029, 1, 1, 0); t < Utc(2031, 1, 1, 0); t += 5 * kDay) {
     SCOPED_TRACE(t);
@@ -499,7 +503,7 @@ TEST_F(ZicZones, AFileTooLargeToReadIsAnsweredByTheCLibrary) {
   EXPECT_GT(daylight, 50);
   // A day the probes do not see is not answered from the answer kept
   // around it: localtime_r at the instant shows it.
-  tz_.Set(Path("Test/LargeShort"));
+  tz_.Set("TZ", Path("Test/LargeShort"));
   for (const time_t t : {Utc(2030, 4, 15, 12), Utc(2030, 4, 16, 12),
                          Utc(2030, 4, 17, 12), Utc(2030, 4, 16, 13)}) {
     SCOPED_TRACE(t);
@@ -513,7 +517,7 @@ TEST_F(ZicZones, AFileTooLargeToReadIsAnsweredByTheCLibrary) {
 // still the fresh one, with the C library's offset, however the instants
 // are visited.
 TEST_F(ZicZones, AZoneWithMoreChangesThanATimelineHolds) {
-  tz_.Set(Path("Test/Dense"));
+  tz_.Set("TZ", Path("Test/Dense"));
   std::vector<time_t> instants;
   for (time_t t = Utc(2029, 12, 1, 0); t < Utc(2032, 3, 1, 0); t += 36 * 3600) {
     instants.push_back(t);
@@ -605,14 +609,14 @@ TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
       {path("Africa/Tunis", 126), path("Africa/Ceuta", 128), unknownEast,
        standardEast},
   };
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first + " then " + c.second);
     for (int round = 0; round < 2; ++round) {
-      tz.Set(c.first);
+      tz.Set("TZ", c.first);
       EXPECT_EQ(At(instant), c.firstAnswer);
       EXPECT_EQ(At(instant + 3600), c.firstAnswer);
-      tz.Set(c.second);
+      tz.Set("TZ", c.second);
       EXPECT_EQ(At(instant), c.secondAnswer);
       EXPECT_EQ(At(instant + 3600), c.secondAnswer);
     }
@@ -622,11 +626,11 @@ TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
 // A host clock that goes back: answers kept from later instants, in zones
 // whose changes lie a year and a month apart.
 TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   // Fiji kept no summer time in 2021-22, and had some within the year
   // before: standard time on 2022-01-15, also after an answer kept from
   // 2022-02-15, which needs the changes of 396 days before it.
-  tz.Set("Pacific/Fiji");
+  tz.Set("TZ", "Pacific/Fiji");
   At(1644926400);
   EXPECT_EQ(At(1642248000), (Zone{1, -720, 0, -60}));
   for (const char* name :
@@ -660,7 +664,7 @@ TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
   const time_t instant = Utc(2024, 1, 15, 12);
   const Zone berlin{1, -60, 0, -60}, tokyo{0, -540, 0, 0};
   const Zone newYork{1, 300, 0, -60}, utc{0, 0, 0, 0};
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   const auto twice = [&](const Zone& expected) {
     EXPECT_EQ(At(instant), expected);
     EXPECT_EQ(At(instant + 60), expected);
@@ -670,7 +674,7 @@ TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
     EXPECT_EQ(local.tm_gmtoff, DeltaOf(expected));
   };
   // TZ alone changed, the C library not told.
-  tz.Set("Europe/Berlin");
+  tz.Set("TZ", "Europe/Berlin");
   EXPECT_EQ(At(instant), berlin);
   setenv("TZ", "Asia/Tokyo", 1);
   twice(tokyo);
@@ -696,7 +700,7 @@ TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
     const std::string value = prefix + zone;
     const auto reset = [&] {
       // The C library told of the other value too, so that it looks again.
-      tz.Set("UTC0");
+      tz.Set("TZ", "UTC0");
       At(instant);
       setenv("TZ", value.c_str(), 1);
     };
@@ -829,20 +833,20 @@ TEST(PosixZone, ThreadsAskingTogetherGetTheAnswersOfOne) {
       EXPECT_EQ(faults[t], 0) << "thread " << t;
     }
   };
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   for (int round = 0; round < 3; ++round) {
     for (const char* zone : zones) {
       SCOPED_TRACE(zone);
-      tz.Set(zone);
+      tz.Set("TZ", zone);
       std::vector<Zone> expected;
       for (const time_t instant : instants) expected.push_back(At(instant));
       // As many other zones as are kept, in between, so that the threads
       // find this one neither kept nor read, and race to read it.
       for (const char* other : {"UTC0", "AST-1", "BST-2", "CST-3"}) {
-        tz.Set(other);
+        tz.Set("TZ", other);
         At(instants[0]);
       }
-      tz.Set(zone);
+      tz.Set("TZ", zone);
       AskTogether(instants, expected, [] {});
     }
   }
@@ -857,10 +861,10 @@ TEST(PosixZone, ThreadsAskingTogetherGetTheAnswersOfOne) {
   const std::string zone = std::string(folder) + "/zone";
   const std::string next = std::string(folder) + "/next";
   ASSERT_TRUE(WriteWhole(zone, bytes));
-  tz.Set("Europe/Berlin");
+  tz.Set("TZ", "Europe/Berlin");
   std::vector<Zone> expected;
   for (const time_t instant : instants) expected.push_back(At(instant));
-  tz.Set(zone);
+  tz.Set("TZ", zone);
   AskTogether(instants, expected, [&] {
     if (WriteWhole(next, bytes)) rename(next.c_str(), zone.c_str());
   });
@@ -910,11 +914,11 @@ TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
   const std::vector<OracleZone> zones = TheOracle();
   ASSERT_GT(zones.size(), 400u)
       << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   int faults = 0, daylight = 0;
   size_t instants = 0;
   for (const OracleZone& zone : zones) {
-    tz.Set(zone.name);
+    tz.Set("TZ", zone.name);
     for (const auto& [instant, expected] : zone.answers) {
       ++instants;
       const Zone answer = At(instant);
@@ -944,11 +948,11 @@ TEST(PosixZone, EveryZoneAgreesWithTheCLibrarysAnswers) {
       << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
   const char* stride = getenv("LOCALEINFO_AGREEMENT_STRIDE");
   const size_t every = stride ? std::max(1, atoi(stride)) : 1;
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   int faults = 0;
   size_t instants = 0;
   for (const OracleZone& zone : zones) {
-    tz.Set(zone.name);
+    tz.Set("TZ", zone.name);
     for (size_t i = 0; i < zone.answers.size(); i += every) {
       const time_t instant = zone.answers[i].first;
       ++instants;
@@ -1004,10 +1008,10 @@ TEST(PosixZone, RulesAgreeWithTheCLibrarysAnswers) {
       "EST5EDT,M3.2.0,M11.1.0,",
       "AAA-25",
   };
-  ScopedTz tz;
+  ScopedEnvironment tz("TZ");
   int faults = 0;
   for (const char* rule : rules) {
-    tz.Set(rule);
+    tz.Set("TZ", rule);
     std::set<time_t> instants;
     const time_t last = std::numeric_limits<time_t>::max() > 2147483647
                             ? Utc(2045, 1, 1, 0)
@@ -1066,6 +1070,238 @@ TEST(PosixZone, APrivilegedProcessOpensOnlyZoneFiles) {
               c.path != nullptr);
   }
   EXPECT_FALSE(platform::posix::SecureProcess());
+}
+
+TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
+  struct Case {
+    const char* zone;
+    time_t instant;
+    DWORD state;  // 0 no daylight time around then, 1 standard, 2 daylight
+    long bias, daylightBias;
+  };
+  const Case cases[] = {
+      {"America/New_York", Utc(2025, 1, 15), 1, 300, -60},
+      {"America/New_York", Utc(2025, 7, 15), 2, 300, -60},
+      // One second either side of 2024-03-10 02:00 EST.
+      {"America/New_York", Utc(2024, 3, 10, 6, 59, 59), 1, 300, -60},
+      {"America/New_York", Utc(2024, 3, 10, 7, 0, 0), 2, 300, -60},
+      {"Australia/Sydney", Utc(2025, 1, 15), 2, -600, -60},
+      {"Australia/Sydney", Utc(2025, 7, 15), 1, -600, -60},
+      // A 30-minute shift, and a two-hour one.
+      {"Australia/Lord_Howe", Utc(2025, 1, 15), 2, -630, -30},
+      {"Australia/Lord_Howe", Utc(2025, 7, 15), 1, -630, -30},
+      {"Antarctica/Troll", Utc(2025, 7, 15), 2, 0, -120},
+      {"Antarctica/Troll", Utc(2025, 1, 15), 1, 0, -120},
+      // The zone database calls Dublin's winter time daylight time.
+      {"Europe/Dublin", Utc(2025, 1, 15), 1, 0, -60},
+      {"Europe/Dublin", Utc(2025, 7, 15), 2, 0, -60},
+      {"Europe/Berlin", Utc(2025, 7, 15), 2, -60, -60},
+      {"Asia/Kolkata", Utc(2025, 1, 15), 0, -330, 0},
+      {"Asia/Kathmandu", Utc(2025, 7, 15), 0, -345, 0},
+      {"UTC", Utc(2025, 1, 15), 0, 0, 0},
+      {"EST5EDT,M3.2.0,M11.1.0", Utc(2025, 7, 15), 2, 300, -60},
+      // One-off changes of the base offset are not daylight time: Almaty
+      // leaves +06 for good on 2024-03-01, Chihuahua stays at -06 after
+      // its last summer.
+      {"Asia/Almaty", Utc(2024, 1, 15), 0, -360, 0},
+      {"America/Chihuahua", Utc(2022, 11, 15), 0, 360, 0},
+      // Scoresbysund's -01 became summer time over a new -02 in 2024.
+      {"America/Scoresbysund", Utc(2024, 7, 15), 2, 120, -60},
+      {"America/Scoresbysund", Utc(2024, 12, 15), 1, 120, -60},
+      // Casablanca's +01 alternates with Ramadan's +00, whenever that is,
+      // also in the years whose 1 January falls in Ramadan.
+      {"Africa/Casablanca", Utc(2026, 6, 15), 2, 0, -60},
+      {"Africa/Casablanca", Utc(2030, 6, 15), 2, 0, -60},
+      {"Africa/Casablanca", Utc(2031, 6, 15), 2, 0, -60},
+      {"Africa/Casablanca", Utc(2033, 6, 15), 2, 0, -60},
+      // Three offsets in 2010: -07 until April, then -05 and -06.
+      {"America/Bahia_Banderas", Utc(2010, 7, 15), 2, 360, -60},
+      {"America/Bahia_Banderas", Utc(2010, 11, 15), 1, 360, -60},
+      // Chile kept summer time from September 2014 to May 2016, and
+      // Turkey its summer offset from September 2016: daylight time to the
+      // end, whether or not a lower offset follows within the year.
+      {"America/Santiago", Utc(2014, 12, 15), 2, 240, -60},
+      {"Europe/Istanbul", Utc(2016, 7, 15), 2, -120, -60},
+      // Casey's moves between +08 and +11 are no daylight time.
+      {"Antarctica/Casey", Utc(2021, 1, 15), 0, -660, 0},
+      // Scoresbysund's flag turns on at 2024-03-31 01:00 UTC with no
+      // change of offset (-01 becomes summer time over the new -02).
+      {"America/Scoresbysund", Utc(2024, 3, 30, 1, 0, 0), 1, 60, -60},
+      {"America/Scoresbysund", Utc(2024, 3, 31, 0, 59, 59), 1, 60, -60},
+      {"America/Scoresbysund", Utc(2024, 3, 31, 1, 0, 0), 2, 120, -60},
+      // Yukon's last summer ends in a standard time at the same offset.
+      {"America/Whitehorse", Utc(2020, 7, 15), 2, 480, -60},
+      // Namibia's winters were negative daylight time until 2017; from
+      // then on the zone has no daylight time.
+      {"Africa/Windhoek", Utc(2016, 7, 15), 1, -60, -60},
+      {"Africa/Windhoek", Utc(2016, 12, 15), 2, -60, -60},
+      {"Africa/Windhoek", Utc(2018, 7, 15), 0, -120, 0},
+      // Fiji kept no summer time in 2021-22, nor in 2022-23.
+      {"Pacific/Fiji", 1642248000, 1, -720, -60},
+      {"Pacific/Fiji", 1644926400, 0, -720, 0},
+      // Up to the last second a 32-bit time_t holds (armhf), whose year
+      // ahead is in the zone files' 64-bit data alone: the southern
+      // summers that began in 2037, and Casablanca's +01 between the
+      // Ramadans of 2037 and 2038.
+      {"Europe/Berlin", Utc(2037, 7, 15), 2, -60, -60},
+      {"Europe/Berlin", Utc(2038, 1, 19, 3, 14, 7), 1, -60, -60},
+      {"America/New_York", Utc(2038, 1, 10), 1, 300, -60},
+      {"Australia/Sydney", Utc(2038, 1, 19, 3, 14, 7), 2, -600, -60},
+      {"America/Santiago", Utc(2038, 1, 19, 3, 14, 7), 2, 240, -60},
+      {"Pacific/Auckland", Utc(2038, 1, 19, 3, 14, 7), 2, -720, -60},
+      {"Africa/Casablanca", Utc(2037, 12, 15), 2, 0, -60},
+      {"Africa/Casablanca", Utc(2038, 1, 19, 3, 14, 7), 2, 0, -60},
+      {"Europe/Dublin", Utc(2038, 1, 19, 3, 14, 7), 1, 0, -60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
+    ScopedEnvironment environment;
+    environment.Set("TZ", c.zone);
+    TimeZoneInformation zone;
+    const DWORD state = platform::posix::ZoneAt(c.instant, &zone);
+    EXPECT_EQ(state, c.state);
+    EXPECT_EQ(zone.Bias, c.bias);
+    EXPECT_EQ(zone.StandardBias, 0);
+    EXPECT_EQ(zone.DaylightBias, c.daylightBias);
+    // The C library told of the zone: localtime_r alone looks at TZ only
+    // once.
+    tzset();
+    tm local;
+    ASSERT_TRUE(localtime_r(&c.instant, &local));
+    EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);
+  }
+}
+
+// The zone names of the installed zone database.
+std::vector<std::string> InstalledZones() {
+  std::vector<std::string> zones;
+  FILE* data = fopen("/usr/share/zoneinfo/tzdata.zi", "r");
+  if (!data) return zones;
+  char line[512];
+  while (fgets(line, sizeof line, data)) {
+    char name[256];
+    if ((line[0] == 'Z' || line[0] == 'L') &&
+        sscanf(line + 2, "%255s", name) == 1) {
+      if (line[0] == 'L') sscanf(line + 2, "%*s %255s", name);  // the link
+      zones.push_back(name);
+    }
+  }
+  fclose(data);
+  return zones;
+}
+
+// Every zone, monthly from 2016 to 2036: the offset is always the one in
+// force, and the flag is never set where no lower offset lies within a
+// year of the instant.
+TEST(PosixTimeZone, EveryZoneEveryMonth) {
+  const std::vector<std::string> zones = InstalledZones();
+  ASSERT_GT(zones.size(), 400u);
+  int daylight = 0;
+  for (const std::string& name : zones) {
+    SCOPED_TRACE(name);
+    ScopedEnvironment environment;
+    environment.Set("TZ", name.c_str());
+    for (int year = 2016; year <= 2036; ++year) {
+      for (int month = 1; month <= 12; ++month) {
+        const time_t instant = Utc(year, month, 15);
+        TimeZoneInformation zone;
+        const DWORD state = platform::posix::ZoneAt(instant, &zone);
+        tm local;
+        ASSERT_TRUE(localtime_r(&instant, &local));
+        ASSERT_EQ(DeltaOf(state, zone), local.tm_gmtoff)
+            << year << "-" << month;
+        if (!FlagOf(state, zone)) continue;
+        ++daylight;
+        bool lower = false;
+        for (time_t at = instant - 365 * 86400; at <= instant + 365 * 86400;
+             at += 7 * 86400) {
+          tm other;
+          localtime_r(&at, &other);
+          lower |= other.tm_gmtoff < local.tm_gmtoff;
+        }
+        ASSERT_TRUE(lower) << year << "-" << month;
+      }
+    }
+  }
+  EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
+}
+
+TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
+  ScopedEnvironment environment;
+  environment.Set("TZ", "UTC");
+  TimeZoneInformation zone;
+  EXPECT_EQ(platform::GetTimeZoneInformation(&zone), 0u);
+  EXPECT_EQ(zone.Bias, 0);
+  environment.Set("TZ", "Asia/Tokyo");
+  EXPECT_EQ(platform::GetTimeZoneInformation(&zone), 0u);
+  EXPECT_EQ(zone.Bias, -540);
+  // The same instant and offset in two zones, one of them in summer time:
+  // an answer kept for one zone is never given for the other.
+  const time_t july = Utc(2025, 7, 15);
+  environment.Set("TZ", "Europe/London");
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
+  environment.Set("TZ", "Africa/Lagos");
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
+  EXPECT_EQ(zone.Bias, -60);
+  environment.Set("TZ", "Europe/London");
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
+  // A TZ too long to be kept is still answered.
+  std::string path = ":/usr/share/zoneinfo/";
+  while (path.size() < 200) path += "./";
+  environment.Set("TZ", (path + "Africa/Lagos").c_str());
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
+  EXPECT_EQ(zone.Bias, -60);
+  environment.Set("TZ", (path + "Europe/London").c_str());
+  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
+  // In turn, each right after the one before: an empty TZ (UTC) after one
+  // too long to keep (its key is all zeros, which nothing unkept may
+  // share); TZ values alike in their first eight bytes, of two lengths and
+  // of one.
+  const struct {
+    const char* tz;
+    DWORD state;
+    long bias, daylightBias;
+  } turns[] = {{"", 0, 0, 0},
+               {"America/New_York", 2, 300, -60},
+               {"America/Phoenix", 0, 420, 0},
+               {"America/Denver", 2, 420, -60},
+               {"America/Phoenix", 0, 420, 0}};
+  for (const auto& turn : turns) {
+    SCOPED_TRACE(turn.tz);
+    environment.Set("TZ", turn.tz);
+    EXPECT_EQ(platform::posix::ZoneAt(july, &zone), turn.state);
+    EXPECT_EQ(zone.Bias, turn.bias);
+    EXPECT_EQ(zone.DaylightBias, turn.daylightBias);
+  }
+}
+
+// Around a transition, answers kept from one side are not given on the
+// other, nor once the instant has moved on.
+TEST(PosixTimeZone, KeptAnswersFollowTheInstant) {
+  ScopedEnvironment environment;
+  environment.Set("TZ", "America/New_York");
+  const time_t change = Utc(2024, 11, 3, 6, 0, 0);  // 02:00 EDT
+  TimeZoneInformation zone;
+  for (const time_t instant :
+       {change - 1, change, change - 1, change + 86400, change - 1,
+        Utc(2025, 3, 9, 6, 59, 59), Utc(2025, 3, 9, 7, 0, 0), change}) {
+    SCOPED_TRACE(instant);
+    const DWORD state = platform::posix::ZoneAt(instant, &zone);
+    tm local;
+    localtime_r(&instant, &local);
+    EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);
+    EXPECT_EQ(state, local.tm_isdst ? 2u : 1u);
+  }
+  // The flag changes with no change of offset: the answer kept from the
+  // second before is not given.
+  environment.Set("TZ", "America/Scoresbysund");
+  const time_t summer = Utc(2024, 3, 31, 1, 0, 0);
+  EXPECT_EQ(platform::posix::ZoneAt(summer - 1, &zone), 1u);
+  EXPECT_EQ(platform::posix::ZoneAt(summer, &zone), 2u);
+  EXPECT_EQ(zone.Bias, 120);
+  EXPECT_EQ(zone.DaylightBias, -60);
+  EXPECT_EQ(platform::posix::ZoneAt(summer - 1, &zone), 1u);
+  EXPECT_EQ(zone.Bias, 60);
 }
 
 }  // namespace

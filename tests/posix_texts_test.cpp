@@ -1,33 +1,27 @@
-// The POSIX platform layer against the C library's own data, read here
+// The POSIX layer's texts against the C library's own data, read here
 // through other interfaces than the layer uses (strftime and localeconv
-// instead of nl_langinfo_l and its item mapping), over many locales; its
-// time zones at fixed instants; and its name handling.
-#include "platform/posix/posix_platform.h"
-
+// instead of nl_langinfo_l and its item mapping), over many locales, the
+// locales of the environment's variables, and locales of the tests' own.
 #include <gtest/gtest.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <monetary.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "localeinfo/locale_items.h"
-#include "platform/posix/codeset.h"
-#include "tests/support/utc.h"
+#include "platform/posix/posix_platform.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
 using platform::DWORD;
 using platform::LCTYPE;
-using platform::TimeZoneInformation;
 using platform::posix::QueryTextTable;
 using platform::posix::TextTable;
 
@@ -324,39 +318,6 @@ TEST(PosixLocale, CurrencyPlacementIsTheCLibrarysOwn) {
   EXPECT_GT(checked, 300);
 }
 
-// Environment variables set for one scope, the old values put back after.
-class ScopedEnvironment {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = getenv(name);
-    saved_.push_back({name, old ? std::string(old) : std::string(), !!old});
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-    // The C library told, for the tests that ask it too.
-    tzset();
-  }
-  ~ScopedEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->present) {
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      } else {
-        unsetenv(it->name.c_str());
-      }
-    }
-    tzset();
-  }
-
- private:
-  struct Saved {
-    std::string name, value;
-    bool present;
-  };
-  std::vector<Saved> saved_;
-};
-
 // Every text is in LC_CTYPE's codeset, whatever codeset each category's
 // own locale has; what that codeset cannot hold is '?'.
 TEST(PosixLocale, EveryTextIsInTheCodesetOfLcCtype) {
@@ -635,17 +596,6 @@ TEST(PosixLocale, EnvironmentChoosesEachCategoryAndMissingOnesFallBackToC) {
   EXPECT_STREQ(setlocale(LC_ALL, nullptr), "C");
 }
 
-// What LocationGMTDelta and LocationDlsFlag make of an answer.
-long DeltaOf(DWORD state, const TimeZoneInformation& zone) {
-  const long bias = zone.Bias + (state == 2   ? zone.DaylightBias
-                                 : state == 1 ? zone.StandardBias
-                                              : 0);
-  return -60 * bias;
-}
-bool FlagOf(DWORD state, const TimeZoneInformation& zone) {
-  return state == 2 && zone.DaylightBias != 0;
-}
-
 // The locales of tests/support/make_test_locales, in the folder that
 // LOCALEINFO_TEST_LOCALES names: German and French in ISO-8859-1 under a
 // codeset name that no iconv module has, and day names in LC_TIME data
@@ -748,381 +698,6 @@ TEST_F(TestLocales, SurrogatesAndTheLastCodePointInTheLocaleData) {
     EXPECT_EQ(Item(*Texts(c.ctype, nullptr, "xx_EDGES", nullptr), c.item),
               c.expected);
   }
-}
-
-// The codeset unit itself: a text of 255 characters is the longest it
-// keeps, whichever way it is decoded, and nothing is written beyond
-// kWideText characters (a buffer of exactly that many, which ASan guards).
-TEST(PosixCodeset, DecodesAtMost255CharactersIntoItsBuffer) {
-  using platform::posix::kWideText;
-  struct Case {
-    const char* codeset;
-    const char* unit;  // one character's bytes
-    wchar_t character;
-  };
-  const Case cases[] = {
-      {"UTF-8", "a", L'a'},
-      {"UTF-8", "\xC3\xA4", L'\u00E4'},
-      {"ISO-8859-1", "\xE4", L'\u00E4'},
-      {"LOCALEINFO-NO-SUCH-CODESET", "a", L'a'},  // iconv cannot open it
-      {"LOCALEINFO-NO-SUCH-CODESET", "\xE4", L'?'},
-  };
-  for (const Case& c : cases) {
-    for (const size_t length : {0u, 1u, 254u, 255u, 256u, 300u}) {
-      SCOPED_TRACE(std::string(c.codeset) + " " + std::to_string(length));
-      std::string text;
-      for (size_t i = 0; i < length; ++i) text += c.unit;
-      std::vector<wchar_t> out(kWideText, L'x');
-      platform::posix::Decode(text.c_str(), c.codeset, out.data());
-      const size_t kept = std::min(length, kWideText - 1);
-      EXPECT_EQ(std::wstring(out.data()), std::wstring(kept, c.character));
-    }
-  }
-  // A byte that does not decode takes the last place there is, too.
-  std::vector<wchar_t> out(kWideText, L'x');
-  platform::posix::Decode((std::string(254, 'a') + "\xFF"
-                                                   "b")
-                              .c_str(),
-                          "UTF-8", out.data());
-  EXPECT_EQ(std::wstring(out.data()), std::wstring(254, L'a') + L"?");
-}
-
-TEST(PosixCodeset, BytesThatDoNotDecodeAreQuestionMarks) {
-  struct Case {
-    const char* codeset;
-    const char* text;
-    const wchar_t* expected;
-  };
-  const Case cases[] = {
-      {"UTF-8",
-       "a\xFF"
-       "b",
-       L"a?b"},
-      {"UTF-8", "a\xC3", L"a?"},          // cut short
-      {"UTF-8", "\xED\xA0\x80", L"???"},  // a surrogate's bytes
-      {"UTF-8", "\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
-      {"LOCALEINFO-NO-SUCH-CODESET", "x\x7F\x80y", L"x\x7F?y"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.codeset) + " " + c.text);
-    wchar_t out[platform::posix::kWideText];
-    platform::posix::Decode(c.text, c.codeset, out);
-    EXPECT_EQ(std::wstring(out), c.expected);
-  }
-}
-
-// Each character's bytes: UTF-8's forms at the edges of their lengths and
-// of the surrogates and Unicode's range; through iconv, and where iconv
-// cannot open the codeset, ASCII alone.
-TEST(PosixCodeset, EncodesEachCharacterOrAQuestionMark) {
-  struct Case {
-    const char* codeset;
-    uint32_t code;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"UTF-8", 0x41, "A"},
-      {"UTF-8", 0x7F, "\x7F"},
-      {"UTF-8", 0x80, "\xC2\x80"},
-      {"UTF-8", 0x7FF, "\xDF\xBF"},
-      {"UTF-8", 0x800, "\xE0\xA0\x80"},
-      {"UTF-8", 0xD7FF, "\xED\x9F\xBF"},
-      {"UTF-8", 0xD800, "?"},
-      {"UTF-8", 0xDFFF, "?"},
-      {"UTF-8", 0xE000, "\xEE\x80\x80"},
-      {"UTF-8", 0xFFFF, "\xEF\xBF\xBF"},
-      {"UTF-8", 0x10000, "\xF0\x90\x80\x80"},
-      {"UTF-8", 0x2A6D6,
-       "\xF0\xAA\x9B\x96"},  // every bit of a four-byte form's second byte
-      {"UTF-8", 0x10FFFF, "\xF4\x8F\xBF\xBF"},
-      {"UTF-8", 0x110000, "?"},
-      {"UTF-8", 0xFFFFFFFF, "?"},
-      {"ISO-8859-1", 0xE4, "\xE4"},
-      {"ISO-8859-1", 0x20AC, "?"},
-      {"ISO-8859-1", 0xD800, "?"},
-      {"ISO-8859-15", 0x20AC, "\xA4"},
-      {"LOCALEINFO-NO-SUCH-CODESET", 0x7F, "\x7F"},
-      {"LOCALEINFO-NO-SUCH-CODESET", 0x80, "?"},
-      {"LOCALEINFO-NO-SUCH-CODESET", 0x10FFFF, "?"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.codeset) + " " + std::to_string(c.code));
-    platform::posix::Encoder encoder(c.codeset);
-    char out[9] = {};
-    const size_t count = encoder.Put(static_cast<wchar_t>(c.code), out);
-    EXPECT_EQ(std::string(out, count), c.expected);
-    // A character it could not hold leaves no state behind.
-    EXPECT_EQ(std::string(out, encoder.Put(L'z', out)), "z");
-  }
-}
-
-TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
-  struct Case {
-    const char* zone;
-    time_t instant;
-    DWORD state;  // 0 no daylight time around then, 1 standard, 2 daylight
-    long bias, daylightBias;
-  };
-  const Case cases[] = {
-      {"America/New_York", Utc(2025, 1, 15), 1, 300, -60},
-      {"America/New_York", Utc(2025, 7, 15), 2, 300, -60},
-      // One second either side of 2024-03-10 02:00 EST.
-      {"America/New_York", Utc(2024, 3, 10, 6, 59, 59), 1, 300, -60},
-      {"America/New_York", Utc(2024, 3, 10, 7, 0, 0), 2, 300, -60},
-      {"Australia/Sydney", Utc(2025, 1, 15), 2, -600, -60},
-      {"Australia/Sydney", Utc(2025, 7, 15), 1, -600, -60},
-      // A 30-minute shift, and a two-hour one.
-      {"Australia/Lord_Howe", Utc(2025, 1, 15), 2, -630, -30},
-      {"Australia/Lord_Howe", Utc(2025, 7, 15), 1, -630, -30},
-      {"Antarctica/Troll", Utc(2025, 7, 15), 2, 0, -120},
-      {"Antarctica/Troll", Utc(2025, 1, 15), 1, 0, -120},
-      // The zone database calls Dublin's winter time daylight time.
-      {"Europe/Dublin", Utc(2025, 1, 15), 1, 0, -60},
-      {"Europe/Dublin", Utc(2025, 7, 15), 2, 0, -60},
-      {"Europe/Berlin", Utc(2025, 7, 15), 2, -60, -60},
-      {"Asia/Kolkata", Utc(2025, 1, 15), 0, -330, 0},
-      {"Asia/Kathmandu", Utc(2025, 7, 15), 0, -345, 0},
-      {"UTC", Utc(2025, 1, 15), 0, 0, 0},
-      {"EST5EDT,M3.2.0,M11.1.0", Utc(2025, 7, 15), 2, 300, -60},
-      // One-off changes of the base offset are not daylight time: Almaty
-      // leaves +06 for good on 2024-03-01, Chihuahua stays at -06 after
-      // its last summer.
-      {"Asia/Almaty", Utc(2024, 1, 15), 0, -360, 0},
-      {"America/Chihuahua", Utc(2022, 11, 15), 0, 360, 0},
-      // Scoresbysund's -01 became summer time over a new -02 in 2024.
-      {"America/Scoresbysund", Utc(2024, 7, 15), 2, 120, -60},
-      {"America/Scoresbysund", Utc(2024, 12, 15), 1, 120, -60},
-      // Casablanca's +01 alternates with Ramadan's +00, whenever that is,
-      // also in the years whose 1 January falls in Ramadan.
-      {"Africa/Casablanca", Utc(2026, 6, 15), 2, 0, -60},
-      {"Africa/Casablanca", Utc(2030, 6, 15), 2, 0, -60},
-      {"Africa/Casablanca", Utc(2031, 6, 15), 2, 0, -60},
-      {"Africa/Casablanca", Utc(2033, 6, 15), 2, 0, -60},
-      // Three offsets in 2010: -07 until April, then -05 and -06.
-      {"America/Bahia_Banderas", Utc(2010, 7, 15), 2, 360, -60},
-      {"America/Bahia_Banderas", Utc(2010, 11, 15), 1, 360, -60},
-      // Chile kept summer time from September 2014 to May 2016, and
-      // Turkey its summer offset from September 2016: daylight time to the
-      // end, whether or not a lower offset follows within the year.
-      {"America/Santiago", Utc(2014, 12, 15), 2, 240, -60},
-      {"Europe/Istanbul", Utc(2016, 7, 15), 2, -120, -60},
-      // Casey's moves between +08 and +11 are no daylight time.
-      {"Antarctica/Casey", Utc(2021, 1, 15), 0, -660, 0},
-      // Scoresbysund's flag turns on at 2024-03-31 01:00 UTC with no
-      // change of offset (-01 becomes summer time over the new -02).
-      {"America/Scoresbysund", Utc(2024, 3, 30, 1, 0, 0), 1, 60, -60},
-      {"America/Scoresbysund", Utc(2024, 3, 31, 0, 59, 59), 1, 60, -60},
-      {"America/Scoresbysund", Utc(2024, 3, 31, 1, 0, 0), 2, 120, -60},
-      // Yukon's last summer ends in a standard time at the same offset.
-      {"America/Whitehorse", Utc(2020, 7, 15), 2, 480, -60},
-      // Namibia's winters were negative daylight time until 2017; from
-      // then on the zone has no daylight time.
-      {"Africa/Windhoek", Utc(2016, 7, 15), 1, -60, -60},
-      {"Africa/Windhoek", Utc(2016, 12, 15), 2, -60, -60},
-      {"Africa/Windhoek", Utc(2018, 7, 15), 0, -120, 0},
-      // Fiji kept no summer time in 2021-22, nor in 2022-23.
-      {"Pacific/Fiji", 1642248000, 1, -720, -60},
-      {"Pacific/Fiji", 1644926400, 0, -720, 0},
-      // Up to the last second a 32-bit time_t holds (armhf), whose year
-      // ahead is in the zone files' 64-bit data alone: the southern
-      // summers that began in 2037, and Casablanca's +01 between the
-      // Ramadans of 2037 and 2038.
-      {"Europe/Berlin", Utc(2037, 7, 15), 2, -60, -60},
-      {"Europe/Berlin", Utc(2038, 1, 19, 3, 14, 7), 1, -60, -60},
-      {"America/New_York", Utc(2038, 1, 10), 1, 300, -60},
-      {"Australia/Sydney", Utc(2038, 1, 19, 3, 14, 7), 2, -600, -60},
-      {"America/Santiago", Utc(2038, 1, 19, 3, 14, 7), 2, 240, -60},
-      {"Pacific/Auckland", Utc(2038, 1, 19, 3, 14, 7), 2, -720, -60},
-      {"Africa/Casablanca", Utc(2037, 12, 15), 2, 0, -60},
-      {"Africa/Casablanca", Utc(2038, 1, 19, 3, 14, 7), 2, 0, -60},
-      {"Europe/Dublin", Utc(2038, 1, 19, 3, 14, 7), 1, 0, -60},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
-    ScopedEnvironment environment;
-    environment.Set("TZ", c.zone);
-    TimeZoneInformation zone;
-    const DWORD state = platform::posix::ZoneAt(c.instant, &zone);
-    EXPECT_EQ(state, c.state);
-    EXPECT_EQ(zone.Bias, c.bias);
-    EXPECT_EQ(zone.StandardBias, 0);
-    EXPECT_EQ(zone.DaylightBias, c.daylightBias);
-    // The C library told of the zone: localtime_r alone looks at TZ only
-    // once.
-    tzset();
-    tm local;
-    ASSERT_TRUE(localtime_r(&c.instant, &local));
-    EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);
-  }
-}
-
-// The zone names of the installed zone database.
-std::vector<std::string> InstalledZones() {
-  std::vector<std::string> zones;
-  FILE* data = fopen("/usr/share/zoneinfo/tzdata.zi", "r");
-  if (!data) return zones;
-  char line[512];
-  while (fgets(line, sizeof line, data)) {
-    char name[256];
-    if ((line[0] == 'Z' || line[0] == 'L') &&
-        sscanf(line + 2, "%255s", name) == 1) {
-      if (line[0] == 'L') sscanf(line + 2, "%*s %255s", name);  // the link
-      zones.push_back(name);
-    }
-  }
-  fclose(data);
-  return zones;
-}
-
-// Every zone, monthly from 2016 to 2036: the offset is always the one in
-// force, and the flag is never set where no lower offset lies within a
-// year of the instant.
-TEST(PosixTimeZone, EveryZoneEveryMonth) {
-  const std::vector<std::string> zones = InstalledZones();
-  ASSERT_GT(zones.size(), 400u);
-  int daylight = 0;
-  for (const std::string& name : zones) {
-    SCOPED_TRACE(name);
-    ScopedEnvironment environment;
-    environment.Set("TZ", name.c_str());
-    for (int year = 2016; year <= 2036; ++year) {
-      for (int month = 1; month <= 12; ++month) {
-        const time_t instant = Utc(year, month, 15);
-        TimeZoneInformation zone;
-        const DWORD state = platform::posix::ZoneAt(instant, &zone);
-        tm local;
-        ASSERT_TRUE(localtime_r(&instant, &local));
-        ASSERT_EQ(DeltaOf(state, zone), local.tm_gmtoff)
-            << year << "-" << month;
-        if (!FlagOf(state, zone)) continue;
-        ++daylight;
-        bool lower = false;
-        for (time_t at = instant - 365 * 86400; at <= instant + 365 * 86400;
-             at += 7 * 86400) {
-          tm other;
-          localtime_r(&at, &other);
-          lower |= other.tm_gmtoff < local.tm_gmtoff;
-        }
-        ASSERT_TRUE(lower) << year << "-" << month;
-      }
-    }
-  }
-  EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
-}
-
-TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
-  ScopedEnvironment environment;
-  environment.Set("TZ", "UTC");
-  TimeZoneInformation zone;
-  EXPECT_EQ(platform::GetTimeZoneInformation(&zone), 0u);
-  EXPECT_EQ(zone.Bias, 0);
-  environment.Set("TZ", "Asia/Tokyo");
-  EXPECT_EQ(platform::GetTimeZoneInformation(&zone), 0u);
-  EXPECT_EQ(zone.Bias, -540);
-  // The same instant and offset in two zones, one of them in summer time:
-  // an answer kept for one zone is never given for the other.
-  const time_t july = Utc(2025, 7, 15);
-  environment.Set("TZ", "Europe/London");
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
-  environment.Set("TZ", "Africa/Lagos");
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
-  EXPECT_EQ(zone.Bias, -60);
-  environment.Set("TZ", "Europe/London");
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
-  // A TZ too long to be kept is still answered.
-  std::string path = ":/usr/share/zoneinfo/";
-  while (path.size() < 200) path += "./";
-  environment.Set("TZ", (path + "Africa/Lagos").c_str());
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 0u);
-  EXPECT_EQ(zone.Bias, -60);
-  environment.Set("TZ", (path + "Europe/London").c_str());
-  EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
-  // In turn, each right after the one before: an empty TZ (UTC) after one
-  // too long to keep (its key is all zeros, which nothing unkept may
-  // share); TZ values alike in their first eight bytes, of two lengths and
-  // of one.
-  const struct {
-    const char* tz;
-    DWORD state;
-    long bias, daylightBias;
-  } turns[] = {{"", 0, 0, 0},
-               {"America/New_York", 2, 300, -60},
-               {"America/Phoenix", 0, 420, 0},
-               {"America/Denver", 2, 420, -60},
-               {"America/Phoenix", 0, 420, 0}};
-  for (const auto& turn : turns) {
-    SCOPED_TRACE(turn.tz);
-    environment.Set("TZ", turn.tz);
-    EXPECT_EQ(platform::posix::ZoneAt(july, &zone), turn.state);
-    EXPECT_EQ(zone.Bias, turn.bias);
-    EXPECT_EQ(zone.DaylightBias, turn.daylightBias);
-  }
-}
-
-// Around a transition, answers kept from one side are not given on the
-// other, nor once the instant has moved on.
-TEST(PosixTimeZone, KeptAnswersFollowTheInstant) {
-  ScopedEnvironment environment;
-  environment.Set("TZ", "America/New_York");
-  const time_t change = Utc(2024, 11, 3, 6, 0, 0);  // 02:00 EDT
-  TimeZoneInformation zone;
-  for (const time_t instant :
-       {change - 1, change, change - 1, change + 86400, change - 1,
-        Utc(2025, 3, 9, 6, 59, 59), Utc(2025, 3, 9, 7, 0, 0), change}) {
-    SCOPED_TRACE(instant);
-    const DWORD state = platform::posix::ZoneAt(instant, &zone);
-    tm local;
-    localtime_r(&instant, &local);
-    EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);
-    EXPECT_EQ(state, local.tm_isdst ? 2u : 1u);
-  }
-  // The flag changes with no change of offset: the answer kept from the
-  // second before is not given.
-  environment.Set("TZ", "America/Scoresbysund");
-  const time_t summer = Utc(2024, 3, 31, 1, 0, 0);
-  EXPECT_EQ(platform::posix::ZoneAt(summer - 1, &zone), 1u);
-  EXPECT_EQ(platform::posix::ZoneAt(summer, &zone), 2u);
-  EXPECT_EQ(zone.Bias, 120);
-  EXPECT_EQ(zone.DaylightBias, -60);
-  EXPECT_EQ(platform::posix::ZoneAt(summer - 1, &zone), 1u);
-  EXPECT_EQ(zone.Bias, 60);
-}
-
-TEST(PosixNames, ComputerNameFollowsTheWin32Contract) {
-  char expected[256] = {};
-  ASSERT_EQ(gethostname(expected, sizeof expected - 1), 0);
-  const DWORD length = static_cast<DWORD>(strlen(expected));
-  char buffer[300];
-  DWORD size = sizeof buffer;
-  ASSERT_TRUE(platform::GetComputerNameA(buffer, &size));
-  EXPECT_EQ(size, length);  // without the terminator
-  EXPECT_STREQ(buffer, expected);
-  size = length + 1;  // exactly enough
-  ASSERT_TRUE(platform::GetComputerNameA(buffer, &size));
-  EXPECT_EQ(size, length);
-  size = length;  // no room for the terminator
-  EXPECT_FALSE(platform::GetComputerNameA(buffer, &size));
-  EXPECT_EQ(size, length + 1);
-}
-
-TEST(PosixNames, UserNameIsTheEffectiveUsersLoginName) {
-  const passwd* entry = getpwuid(geteuid());
-  ASSERT_NE(entry, nullptr);
-  const std::string expected = entry->pw_name;
-  // Not $USER, which anyone can set.
-  ScopedEnvironment environment;
-  environment.Set("USER", "somebody-else");
-  environment.Set("LOGNAME", "somebody-else");
-  char buffer[300];
-  DWORD size = sizeof buffer;
-  ASSERT_TRUE(platform::GetUserNameA(buffer, &size));
-  EXPECT_EQ(size, expected.size() + 1);  // with the terminator
-  EXPECT_EQ(std::string(buffer), expected);
-  size = static_cast<DWORD>(expected.size() + 1);
-  ASSERT_TRUE(platform::GetUserNameA(buffer, &size));
-  size = static_cast<DWORD>(expected.size());
-  EXPECT_FALSE(platform::GetUserNameA(buffer, &size));
-  EXPECT_EQ(size, expected.size() + 1);
 }
 
 }  // namespace
