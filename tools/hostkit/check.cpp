@@ -178,9 +178,9 @@ class Checker {
       case Expected::kZero:
         return ExpectValue(c.method, arguments, &Value::number, 0.0);
       case Expected::kComputerName:
-        return ExpectText(c.method, arguments, oracle_.ComputerName());
+        return ExpectText(c.method, arguments, Oracle::ComputerName());
       case Expected::kUserName:
-        return ExpectText(c.method, arguments, oracle_.UserName());
+        return ExpectText(c.method, arguments, Oracle::UserName());
     }
   }
 
@@ -188,7 +188,7 @@ class Checker {
   // daylight flag are held to the same reading.
   void ReadZone() {
     if (zoneRead_) return;
-    oracle_.Zone(&delta_, &daylight_);
+    Oracle::Zone(&delta_, &daylight_);
     zoneRead_ = true;
   }
 

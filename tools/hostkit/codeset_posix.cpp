@@ -2,7 +2,9 @@
 
 #include <errno.h>
 #include <iconv.h>
-#include <stdint.h>
+#include <wchar.h>
+
+#include <string>
 
 namespace hostkit::posix {
 namespace {
@@ -14,7 +16,7 @@ iconv_t NoConverter() {
 }  // namespace
 
 std::string Encoded(const std::wstring& wide, const char* codeset) {
-  const iconv_t encoder = iconv_open(codeset, "WCHAR_T");
+  iconv_t encoder = iconv_open(codeset, "WCHAR_T");
   std::string out;
   for (wchar_t character : wide) {
     char bytes[16];
@@ -28,7 +30,7 @@ std::string Encoded(const std::wstring& wide, const char* codeset) {
     } else {
       if (encoder != NoConverter())
         iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-      const uint32_t code = static_cast<uint32_t>(character);
+      const wint_t code = std::char_traits<wchar_t>::to_int_type(character);
       out += code < 0x80 ? static_cast<char>(code) : '?';
     }
   }
@@ -37,7 +39,7 @@ std::string Encoded(const std::wstring& wide, const char* codeset) {
 }
 
 std::wstring Decoded(const std::string& text, const char* codeset) {
-  const iconv_t decoder = iconv_open("WCHAR_T", codeset);
+  iconv_t decoder = iconv_open("WCHAR_T", codeset);
   std::wstring out;
   char* from = const_cast<char*>(text.data());
   size_t fromLeft = text.size();

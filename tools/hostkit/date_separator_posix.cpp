@@ -4,6 +4,8 @@
 #include <wchar.h>
 #include <wctype.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace hostkit::posix {
@@ -77,14 +79,11 @@ class SeparatorRule {
   }
 
   bool NoLetterOrDigit(const std::wstring& text) const {
-    for (wchar_t c : text) {
-      const wint_t code = static_cast<wint_t>(c);
-      if (classes_ ? iswalnum_l(code, classes_) != 0
-                   : code >= 0x80 || iswalnum(code) != 0) {
-        return false;
-      }
-    }
-    return true;
+    return std::none_of(text.begin(), text.end(), [this](wchar_t c) {
+      const wint_t code = std::char_traits<wchar_t>::to_int_type(c);
+      return classes_ ? iswalnum_l(code, classes_) != 0
+                      : code >= 0x80 || iswalnum(code) != 0;
+    });
   }
 
   locale_t classes_;

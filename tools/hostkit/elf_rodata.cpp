@@ -10,7 +10,7 @@ std::string ReadOnlyData(const Reader& read) {
       memcmp(header,
              "\x7F"
              "ELF",
-             4) ||
+             4) != 0 ||
       header[5] != 1) {
     return {};
   }
@@ -23,7 +23,7 @@ std::string ReadOnlyData(const Reader& read) {
     return {};
   }
   std::string table(entrySize * count, '\0');
-  if (read(tableAt, &table[0], table.size()) != table.size()) return {};
+  if (read(tableAt, table.data(), table.size()) != table.size()) return {};
   struct Section {
     uint32_t name, type;
     uint64_t offset, size;
@@ -40,7 +40,7 @@ std::string ReadOnlyData(const Reader& read) {
     std::string bytes;
     if (s.type == 8 || s.size > limit) return bytes;  // SHT_NOBITS
     bytes.resize(static_cast<size_t>(s.size));
-    bytes.resize(read(s.offset, &bytes[0], bytes.size()));
+    bytes.resize(read(s.offset, bytes.data(), bytes.size()));
     return bytes;
   };
   const std::string names = contents(section(namesIndex), 1 << 20);

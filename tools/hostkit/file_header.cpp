@@ -66,7 +66,7 @@ std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
   std::string table(readable ? entrySize * count : 0, '\0');
   uint64_t segments = 0;
   if (!table.empty() &&
-      read(tableAt, &table[0], table.size()) == table.size()) {
+      read(tableAt, table.data(), table.size()) == table.size()) {
     for (size_t i = 0; i < count; ++i) {
       const auto* entry =
           reinterpret_cast<const unsigned char*>(table.data()) + i * entrySize;
@@ -96,7 +96,7 @@ std::vector<Reach> PeReach(uint64_t peAt, const unsigned char* image,
   std::string table(40 * count, '\0');
   uint64_t sections = 0;
   if (!table.empty() &&
-      read(tableAt, &table[0], table.size()) == table.size()) {
+      read(tableAt, table.data(), table.size()) == table.size()) {
     for (size_t i = 0; i < count; ++i) {
       const auto* entry =
           reinterpret_cast<const unsigned char*>(table.data()) + i * 40;
@@ -152,7 +152,7 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
     if (length < 64) return CutShort(path, size, "MS-DOS header needs", 64);
     peAt = Word32(header + 0x3C);
     if (read(peAt, image, sizeof image) != sizeof image ||
-        memcmp(image, "PE\0\0", 4)) {
+        memcmp(image, "PE\0\0", 4) != 0) {
       return path + " is an MS-DOS program, not a plugin file";
     }
     if (!(Word16(image + 22) & 0x2000)) {  // IMAGE_FILE_DLL
@@ -182,8 +182,9 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
     return {};
   }
   if (!found) {
-    char machineText[16];
-    snprintf(machineText, sizeof machineText, pe ? "0x%04x" : "%u", machine);
+    char machineText[16];  // a 16-bit number's text always fits
+    (void)snprintf(machineText, sizeof machineText, pe ? "0x%04x" : "%u",
+                   machine);
     return path + ": this is " +
            (pe ? std::string("a DLL")
                : std::string(elfClass == 2 ? "a 64-bit" : "a 32-bit") +

@@ -37,13 +37,17 @@ class Oracle {
   Text Currency() const;
   // Whether the user's locale measures in metric.
   bool Metric() const;
+
+  // The answers that hang on no locale, read when asked, not from the
+  // state read at construction.
+  //
   // The offset east of Greenwich in force now, in seconds, and whether
   // daylight time is, as Windows presents them.
-  void Zone(HostInteger* delta, bool* daylight) const;
+  static void Zone(HostInteger* delta, bool* daylight);
   // The computer's name and the user's logon name, nil when the platform
   // has none that fits the plugin's buffer.
-  Text ComputerName() const;
-  Text UserName() const;
+  static Text ComputerName();
+  static Text UserName();
 
  private:
   struct State;  // the platform's: what its answers are read from

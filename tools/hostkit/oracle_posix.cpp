@@ -187,7 +187,7 @@ long Oracle::Length(uint32_t item) const {
 // and a positive amount.
 Text Oracle::Currency() const {
   const locale_t locale = state_->locale;
-  const Text symbol = Item(platform::kLocaleSCurrency, kShort);
+  Text symbol = Item(platform::kLocaleSCurrency, kShort);
   if (!symbol) return std::nullopt;
   const std::string raw = nl_langinfo_l(CURRENCY_SYMBOL, locale);
   char formatted[128] = {};
@@ -216,11 +216,11 @@ bool Oracle::Metric() const {
          nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, state_->locale)[0] == 1;
 }
 
-void Oracle::Zone(HostInteger* delta, bool* daylight) const {
+void Oracle::Zone(HostInteger* delta, bool* daylight) {
   posix::ZoneAt(time(nullptr), delta, daylight);
 }
 
-Text Oracle::ComputerName() const {
+Text Oracle::ComputerName() {
   char name[HOST_NAME_MAX + 2] = {};
   if (gethostname(name, sizeof name - 1) != 0) return std::nullopt;
   const std::string text = name;
@@ -229,7 +229,7 @@ Text Oracle::ComputerName() const {
 }
 
 // The effective user's login name from the password database.
-Text Oracle::UserName() const {
+Text Oracle::UserName() {
   std::vector<char> records(1024);
   passwd entry;
   passwd* found = nullptr;

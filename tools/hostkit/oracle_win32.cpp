@@ -38,17 +38,17 @@ Oracle::Text Oracle::Currency() const {
 
 bool Oracle::Metric() const { return win32::Metric(); }
 
-void Oracle::Zone(HostInteger* delta, bool* daylight) const {
+void Oracle::Zone(HostInteger* delta, bool* daylight) {
   win32::Zone(delta, daylight);
 }
 
-Oracle::Text Oracle::ComputerName() const {
+Oracle::Text Oracle::ComputerName() {
   win32::Text text;
   win32::ComputerName(&text);
   return Of(text);
 }
 
-Oracle::Text Oracle::UserName() const {
+Oracle::Text Oracle::UserName() {
   win32::Text text;
   win32::UserName(&text);
   return Of(text);

@@ -20,6 +20,14 @@ const char kPluginFileName[] = "LocaleInfo.so";
 
 namespace {
 
+// The error's text as strerror words it, from strerror_r (glibc's, which
+// returns the text): strerror may word an unknown error in a buffer that
+// every thread shares.
+std::string Reason(int error) {
+  char text[256];
+  return strerror_r(error, text, sizeof text);
+}
+
 const char* FileKind(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
@@ -35,7 +43,7 @@ int OpenRegular(const std::string& path, std::string* fault) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) {
     *fault = errno == ENOENT ? path + " does not exist"
-                             : "cannot read " + path + ": " + strerror(errno);
+                             : "cannot read " + path + ": " + Reason(errno);
     return -1;
   }
   if (!S_ISREG(status.st_mode)) {
@@ -45,7 +53,7 @@ int OpenRegular(const std::string& path, std::string* fault) {
   const int file =
       open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (file < 0) {
-    *fault = "cannot read " + path + ": " + strerror(errno);
+    *fault = "cannot read " + path + ": " + Reason(errno);
     return -1;
   }
   // What was opened, should the path have changed since.
@@ -113,7 +121,12 @@ std::string PluginVersion(const std::string& path) {
 void* PluginFile::Load(const std::string& full, const std::string&,
                        std::string* error) {
   void* module = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) *error = std::string("cannot load: ") + dlerror();
+  if (!module) {
+    // glibc keeps dlerror's message for each thread, as the thread's own
+    // failed dlopen left it.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
+    *error = std::string("cannot load: ") + dlerror();
+  }
   return module;
 }
 
@@ -136,7 +149,7 @@ void PluginFile::FindImage() {
       [](dl_phdr_info* info, size_t, void* data) {
         const auto* s = static_cast<Search*>(data);
         if (info->dlpi_addr != s->map->l_addr || !info->dlpi_name ||
-            strcmp(info->dlpi_name, s->map->l_name)) {
+            strcmp(info->dlpi_name, s->map->l_name) != 0) {
           return 0;
         }
         for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -164,6 +177,10 @@ std::string MappedFile(uintptr_t address) {
   while (found.empty() && fgets(line, sizeof line, maps)) {
     unsigned long start = 0, end = 0;
     int pathAt = 0;
+    // The kernel writes each line's addresses as hex words that fit an
+    // unsigned long; a line not read so is skipped, as the count and %n
+    // tell.
+    // NOLINTNEXTLINE(cert-err34-c)
     if (sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &start, &end, &pathAt) < 2 ||
         pathAt == 0 || line[pathAt] != '/' || address < start ||
         address >= end) {
@@ -172,7 +189,7 @@ std::string MappedFile(uintptr_t address) {
     found = line + pathAt;
     if (!found.empty() && found.back() == '\n') found.pop_back();
   }
-  fclose(maps);
+  (void)fclose(maps);  // only read: a failed close loses nothing
   return found;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "tools/hostkit/declaration.h"
 #include "tools/hostkit/text.h"
 
@@ -11,13 +13,10 @@ bool Image::Holds(const void* address, size_t size, size_t alignment,
                   bool code) const {
   const auto at = reinterpret_cast<uintptr_t>(address);
   if (alignment > 1 && at % alignment != 0) return false;
-  for (const Range& range : ranges_) {
-    if (at >= range.start && at < range.end && size <= range.end - at &&
-        range.readable && (range.executable || !code)) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(ranges_.begin(), ranges_.end(), [&](const Range& range) {
+    return at >= range.start && at < range.end && size <= range.end - at &&
+           range.readable && (range.executable || !code);
+  });
 }
 
 bool Image::HoldsText(const char* text) const {

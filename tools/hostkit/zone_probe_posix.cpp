@@ -6,8 +6,8 @@
 namespace hostkit::posix {
 namespace {
 
-constexpr time_t kHour = 60 * 60;
-constexpr time_t kYear = 365 * 24 * kHour;
+constexpr time_t kHour = time_t{60} * 60;
+constexpr time_t kYear = time_t{365} * 24 * kHour;
 
 // One stretch of time over which localtime_r reports the same offset and
 // daylight flag, as probed: [start, end).
