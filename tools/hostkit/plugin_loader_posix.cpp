@@ -13,20 +13,13 @@
 #include "plugin/version_marker.h"
 #include "tools/hostkit/file_header.h"
 #include "tools/hostkit/plugin_file.h"
+#include "tools/hostkit/text.h"
 
 namespace hostkit {
 
 const char kPluginFileName[] = "LocaleInfo.so";
 
 namespace {
-
-// The error's text as strerror words it, from strerror_r (glibc's, which
-// returns the text): strerror may word an unknown error in a buffer that
-// every thread shares.
-std::string Reason(int error) {
-  char text[256];
-  return strerror_r(error, text, sizeof text);
-}
 
 const char* FileKind(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -43,7 +36,7 @@ int OpenRegular(const std::string& path, std::string* fault) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) {
     *fault = errno == ENOENT ? path + " does not exist"
-                             : "cannot read " + path + ": " + Reason(errno);
+                             : "cannot read " + path + ": " + ErrorText(errno);
     return -1;
   }
   if (!S_ISREG(status.st_mode)) {
@@ -53,7 +46,7 @@ int OpenRegular(const std::string& path, std::string* fault) {
   const int file =
       open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (file < 0) {
-    *fault = "cannot read " + path + ": " + Reason(errno);
+    *fault = "cannot read " + path + ": " + ErrorText(errno);
     return -1;
   }
   // What was opened, should the path have changed since.

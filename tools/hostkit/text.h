@@ -26,6 +26,9 @@ std::string Quoted(const std::string& bytes);
 // back as Quoted() shows them.
 std::string AnsiToUtf8(const std::string& bytes);
 
+// The C library's text for an error number, safe on any thread (POSIX).
+std::string ErrorText(int error);
+
 // A text as the inspector and the check show it: Quoted, with the byte
 // count, and where anything was escaped the text converted as well:
 // "f\xE9vrier" (7 bytes) = "février".

@@ -1,10 +1,19 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <string.h>
 
 #include "tools/hostkit/text.h"
 
 namespace hostkit {
+
+// The error's text as strerror words it, from glibc's strerror_r, which
+// returns the text: strerror may word an unknown error in a buffer that
+// every thread shares.
+std::string ErrorText(int error) {
+  char text[256];
+  return strerror_r(error, text, sizeof text);
+}
 
 // The plugin's text is in the codeset of the environment's locale.
 std::string AnsiToUtf8(const std::string& bytes) {

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "tools/hostkit/text.h"
 #include "tools/inspect/supervise_shared.h"
 
 namespace supervise {
@@ -29,12 +30,6 @@ std::string SignalName(int number) {
   };
   const char* name = NameOf(kNames, static_cast<unsigned long>(number));
   return name ? name : "signal " + std::to_string(number);
-}
-
-// An error number's text. The supervisor runs on the inspector's one
-// thread, so strerror's shared buffer has no other user.
-std::string ErrorText(int error) {
-  return strerror(error);  // NOLINT(concurrency-mt-unsafe)
 }
 
 double Now() {
@@ -60,7 +55,7 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
                     MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (page == MAP_FAILED) {
     return {1, std::string("cannot share memory with the inspection: ") +
-                   ErrorText(errno)};
+                   hostkit::ErrorText(errno)};
   }
   auto* watch = static_cast<Watch*>(page);  // zeroed: kStarting
   // Nothing buffered is written twice, by the parent and the child.
@@ -72,7 +67,7 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
     const int error = errno;
     munmap(page, sizeof(Watch));
     return {1, std::string("cannot start the inspection's process: ") +
-                   ErrorText(error)};
+                   hostkit::ErrorText(error)};
   }
   if (child == 0) {
     // Gone with this program, should it be stopped; and every fault a
@@ -98,7 +93,7 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
     if (reaped < 0) {
       munmap(page, sizeof(Watch));
       return {1, std::string("cannot wait for the inspection: ") +
-                     ErrorText(errno)};
+                     hostkit::ErrorText(errno)};
     }
     if (Now() >= deadline) {
       kill(child, SIGKILL);
