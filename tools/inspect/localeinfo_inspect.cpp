@@ -182,8 +182,9 @@ int InspectHere(const std::vector<std::string>& arguments) {
       break;
   }
   const int status = Conclude(report, options.mode);
-  // What is written is flushed before the process ends or is watched for;
-  // a stream that cannot be written has no one left to tell.
+  // The report is written out before the plugin is unloaded, so that a
+  // plugin that faults as it unloads cannot take it with it; a stream that
+  // cannot be written has no one left to tell.
   (void)fflush(stdout);
   (void)fflush(stderr);
   hostkit::Running(hostkit::Step::kUnloading);
