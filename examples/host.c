@@ -19,6 +19,7 @@
 #include "host/plugin_abi.h"
 
 #if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -61,12 +62,12 @@ static void LOCALEINFO_CALL RegisterPluginVersion(HostInteger version) {
   printf("version %d\n", (int)version);
 }
 
-static void LOCALEINFO_CALL RegisterMethod(const MethodRecord* record) {
+static void LOCALEINFO_CALL PluginRegisterMethod(const MethodRecord* record) {
   printf("global function: %s\n", record->declaration);
   if (gGlobalCount < kMostGlobals) gGlobals[gGlobalCount++] = record;
 }
 
-static void LOCALEINFO_CALL RegisterClass(const ClassRecord* record) {
+static void LOCALEINFO_CALL PluginRegisterClass(const ClassRecord* record) {
   printf("class %s: version %d, %d bytes per object, %d methods\n",
          record->name, (int)record->version, (int)record->dataSize,
          (int)record->methodCount);
@@ -85,8 +86,8 @@ static HostFunction LOCALEINFO_CALL Resolve(const char* name) {
   } kEntries[] = {
       {"RegisterPluginVersion", (HostFunction)RegisterPluginVersion},
       {"REALBuildString", (HostFunction)BuildString},
-      {"PluginRegisterMethod", (HostFunction)RegisterMethod},
-      {"PluginRegisterClass", (HostFunction)RegisterClass},
+      {"PluginRegisterMethod", (HostFunction)PluginRegisterMethod},
+      {"PluginRegisterClass", (HostFunction)PluginRegisterClass},
   };
   printf("asks for %s\n", name);
   for (size_t i = 0; i < sizeof kEntries / sizeof kEntries[0]; ++i) {
