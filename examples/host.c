@@ -178,39 +178,43 @@ typedef union {
   HostColor color;
 } Answer;
 
-/* The arguments of one call: every Integer 1, every Double 1.0, every
- * Boolean `boolean`. */
+/* The arguments of one call: every Integer `integer`, every Double
+ * `number`, every Boolean `boolean`. */
 typedef struct {
   HostInteger integer;
   HostDouble number;
   HostBoolean boolean;
 } Arguments;
 
-#define CALL_AS(PARAMETERS, ARGUMENTS)                                              \
-  do {                                                                        \
-    switch (signature->result) {                                              \
-      case kString:                                                           \
-        answer->string =                                                      \
-            ((HostString(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS;    \
-        break;                                                                \
-      case kInteger:                                                          \
-        answer->integer =                                                     \
-            ((HostInteger(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS;   \
-        break;                                                                \
-      case kBoolean:                                                          \
-        answer->boolean =                                                     \
-            ((HostBoolean(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS;   \
-        break;                                                                \
-      case kDouble:                                                           \
-        answer->number =                                                      \
-            ((HostDouble(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS;    \
-        break;                                                                \
-      case kColor:                                                            \
-        answer->color =                                                       \
-            ((HostColor(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS;     \
-        break;                                                                \
-    }                                                                         \
-    return 1;                                                                 \
+/* Inside Call: casts `entry` to the function of these PARAMETERS (a
+ * parenthesised list of C types) returning the declared result's C type,
+ * calls it with ARGUMENTS (a parenthesised list) into *answer, and returns
+ * 1. */
+#define CALL_AS(PARAMETERS, ARGUMENTS)                                  \
+  do {                                                                  \
+    switch (signature->result) {                                        \
+      case kString:                                                     \
+        answer->string =                                                \
+            ((HostString(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS;  \
+        break;                                                          \
+      case kInteger:                                                    \
+        answer->integer =                                               \
+            ((HostInteger(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS; \
+        break;                                                          \
+      case kBoolean:                                                    \
+        answer->boolean =                                               \
+            ((HostBoolean(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS; \
+        break;                                                          \
+      case kDouble:                                                     \
+        answer->number =                                                \
+            ((HostDouble(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS;  \
+        break;                                                          \
+      case kColor:                                                      \
+        answer->color =                                                 \
+            ((HostColor(LOCALEINFO_CALL*) PARAMETERS)entry)ARGUMENTS;   \
+        break;                                                          \
+    }                                                                   \
+    return 1;                                                           \
   } while (0)
 
 /* Whether the parameters are these types, each a letter of `shape`:
@@ -344,8 +348,20 @@ static void PrintAnswer(Type type, const Answer* answer) {
   }
 }
 
+/* How many calls a record gets, with the Integer 1 to that number: the
+ * days of a week for a day's name, the months of a year and the thirteenth
+ * (empty in a twelve-month calendar) for a month's; one for any other. */
+static HostInteger Numbers(const char* declaration,
+                           const Signature* signature) {
+  if (!Shaped(signature, "I")) return 1;
+  if (strncmp(declaration, "DayName", 7) == 0) return 7;
+  if (strncmp(declaration, "MonthName", 9) == 0) return 13;
+  return 1;
+}
+
 /* Calls the record's entry (on the object, for a class method) and prints
- * each answer: once, or with True and then False when it takes a Boolean. */
+ * each answer: every Integer 1 (or each of the numbers above), every
+ * Double 1.0, and every Boolean True, then False. */
 static void Ask(const MethodRecord* record, int method, HostObject object) {
   Signature signature;
   if (!record->entry || !record->declaration ||
@@ -355,22 +371,27 @@ static void Ask(const MethodRecord* record, int method, HostObject object) {
     return;
   }
   const int booleans = Shaped(&signature, "B") ? 2 : 1;
-  for (int run = 0; run < booleans; ++run) {
-    const Arguments arguments = {1, 1.0, (HostBoolean)(run == 0)};
-    char call[128];
-    Answer answer;
-    PutCall(call, record->declaration, &signature, &arguments);
-    if (!Call(record->entry, method, object, &signature, &arguments, &answer)) {
-      printf("  %s  not called: this host cannot pass its parameters\n",
-             record->declaration);
-      return;
+  const HostInteger last = Numbers(record->declaration, &signature);
+  for (HostInteger number = 1; number <= last; ++number) {
+    for (int run = 0; run < booleans; ++run) {
+      const Arguments arguments = {number, 1.0, (HostBoolean)(run == 0)};
+      char call[128];
+      Answer answer;
+      PutCall(call, record->declaration, &signature, &arguments);
+      if (!Call(record->entry, method, object, &signature, &arguments,
+                &answer)) {
+        printf("  %s  not called: this host cannot pass its parameters\n",
+               record->declaration);
+        return;
+      }
+      printf("  %-24s ", call);
+      PrintAnswer(signature.result, &answer);
     }
-    printf("  %-24s ", call);
-    PrintAnswer(signature.result, &answer);
   }
 }
 
-/* Loading -------------------------------------------------------------------- */
+/* Loading --------------------------------------------------------------------
+ */
 #if defined(_WIN32)
 typedef HMODULE Library;
 static Library Load(const char* path) { return LoadLibraryA(path); }
@@ -426,8 +447,8 @@ int main(int argc, char** argv) {
     const ClassRecord* record = gClasses[c];
     /* Each object has the class's dataSize bytes of the host's, zeroed;
      * LocaleInfo's methods never read them. */
-    void* object = calloc(1, record->dataSize > 0 ? (size_t)record->dataSize
-                                                   : 1);
+    void* object =
+        calloc(1, record->dataSize > 0 ? (size_t)record->dataSize : 1);
     if (!object) break;
     printf("\n%s answers:\n", record->name);
     for (HostInteger m = 0; m < record->methodCount; ++m) {
