@@ -45,7 +45,7 @@ static HostString LOCALEINFO_CALL BuildString(const char* bytes,
   HostString string = malloc(sizeof *string + (size_t)length);
   if (!string) return NULL;
   string->length = length;
-  if (length > 0) memcpy(string->bytes, bytes, (size_t)length);
+  for (HostInteger i = 0; i < length; ++i) string->bytes[i] = bytes[i];
   return string;
 }
 
@@ -186,6 +186,9 @@ typedef struct {
   HostBoolean boolean;
 } Arguments;
 
+/* NOLINTBEGIN(bugprone-macro-parentheses): each argument is a
+ * parenthesised list, of types or of arguments, which parentheses around it
+ * would break. */
 /* Inside Call: casts `entry` to the function of these PARAMETERS (a
  * parenthesised list of C types) returning the declared result's C type,
  * calls it with ARGUMENTS (a parenthesised list) into *answer, and returns
@@ -216,6 +219,7 @@ typedef struct {
     }                                                                   \
     return 1;                                                           \
   } while (0)
+/* NOLINTEND(bugprone-macro-parentheses) */
 
 /* Whether the parameters are these types, each a letter of `shape`:
  * I Integer, B Boolean, D Double. */
@@ -254,16 +258,17 @@ static int Call(HostFunction entry, int method, HostObject object,
  * for ARM64's msvcrt reads from the wrong register: a whole number in
  * decimal, any other exactly, in C's hexadecimal form (what %a writes). */
 static void PutDouble(char* out, double value) {
-  uint64_t bits;
-  memcpy(&bits, &value, sizeof bits);
-  if (bits >> 63) *out++ = '-';
-  bits &= ~(UINT64_C(1) << 63);
-  const int exponent = (int)(bits >> 52);
-  const uint64_t fraction = bits & ((UINT64_C(1) << 52) - 1);
-  double magnitude;
-  memcpy(&magnitude, &bits, sizeof magnitude);
+  union {
+    double number;
+    uint64_t bits;
+  } binary = {value};
+  if (binary.bits >> 63) *out++ = '-';
+  binary.bits &= ~(UINT64_C(1) << 63);
+  const int exponent = (int)(binary.bits >> 52);
+  const uint64_t fraction = binary.bits & ((UINT64_C(1) << 52) - 1);
+  const double magnitude = binary.number;
   if (exponent == 0x7FF) {
-    strcpy(out, fraction ? "nan" : "inf");
+    sprintf(out, "%s", fraction ? "nan" : "inf");
   } else if (magnitude < 9007199254740992.0 &&
              magnitude == (double)(uint64_t)magnitude) {
     char digits[24];
@@ -406,14 +411,16 @@ static void PrintLoadError(const char* path) {
 #else
 typedef void* Library;
 static Library Load(const char* path) { return dlopen(path, RTLD_NOW); }
-/* dlsym's object pointer as a function pointer: POSIX makes them alike,
- * and ISO C lets the bytes be copied. */
+/* dlsym's object pointer read as a function pointer: POSIX makes the two
+ * alike, and ISO C lets a union's bytes be read as its other member. */
 static HostFunction Find(Library library, const char* name) {
-  void* symbol = dlsym(library, name);
-  HostFunction entry;
-  _Static_assert(sizeof entry == sizeof symbol, "a function is an address");
-  memcpy(&entry, &symbol, sizeof entry);
-  return entry;
+  union {
+    void* symbol;
+    HostFunction entry;
+  } address = {dlsym(library, name)};
+  _Static_assert(sizeof address.symbol == sizeof address.entry,
+                 "a function's address is an object pointer's size");
+  return address.entry;
 }
 static void Unload(Library library) { dlclose(library); }
 static void PrintLoadError(const char* path) {
@@ -426,7 +433,7 @@ typedef void(LOCALEINFO_CALL* PluginEntry)(HostResolver resolver);
 
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : DEFAULT_PLUGIN;
-  const Library library = Load(path);
+  Library library = Load(path);
   if (!library) {
     PrintLoadError(path);
     return 1;
