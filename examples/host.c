@@ -151,19 +151,24 @@ static int Parse(const char* declaration, Signature* signature) {
   }
   signature->nameLength = (size_t)(open - declaration);
   const size_t close = as - 1;
-  if (declaration[close] != ')') return 0;
-  for (size_t start = signature->nameLength + 1; start < close;) {
+  if (declaration[close] != ')' || signature->nameLength == 0) return 0;
+  if (signature->nameLength + 1 == close) return 1; /* "()" */
+  /* Each parameter up to a comma or the list's end: one after a last comma
+   * too, which, empty, has no name or type. */
+  size_t start = signature->nameLength + 1;
+  for (;;) {
     size_t comma = start;
     while (comma < close && declaration[comma] != ',') ++comma;
     const size_t typeAt = FindAs(declaration, start, comma, 0);
-    if (typeAt == comma || signature->count == kMostParameters ||
+    if (typeAt == comma || typeAt == start ||
+        signature->count == kMostParameters ||
         !TypeOf(declaration + typeAt + 4, comma - typeAt - 4,
                 &signature->parameters[signature->count++])) {
       return 0;
     }
+    if (comma == close) return 1;
     start = comma + 1;
   }
-  return signature->nameLength > 0;
 }
 
 /* Calls -----------------------------------------------------------------------
