@@ -295,10 +295,13 @@ static void PutDouble(char* out, double value) {
 }
 
 /* The call as the inspector names it: DayName(1), UserName(True), GetDateTime
- * (no list when there are no parameters). */
+ * (no list when there are no parameters). At most kCallRoom bytes: the name
+ * is cut at 64, and each argument takes at most 26. */
+enum { kCallRoom = 64 + 2 + kMostParameters * 26 + 1 };
 static void PutCall(char* out, const char* name, const Signature* signature,
                     const Arguments* a) {
-  out += sprintf(out, "%.*s", (int)signature->nameLength, name);
+  const size_t shown = signature->nameLength < 64 ? signature->nameLength : 64;
+  out += sprintf(out, "%.*s", (int)shown, name);
   for (int p = 0; p < signature->count; ++p) {
     out += sprintf(out, p ? ", " : "(");
     switch (signature->parameters[p]) {
@@ -385,7 +388,7 @@ static void Ask(const MethodRecord* record, int method, HostObject object) {
   for (HostInteger number = 1; number <= last; ++number) {
     for (int run = 0; run < booleans; ++run) {
       const Arguments arguments = {number, 1.0, (HostBoolean)(run == 0)};
-      char call[128];
+      char call[kCallRoom];
       Answer answer;
       PutCall(call, record->declaration, &signature, &arguments);
       if (!Call(record->entry, method, object, &signature, &arguments,
