@@ -17,6 +17,7 @@ constexpr char kRegisterClass[] = "PluginRegisterClass";
 
 template <typename Entry>
 Entry Resolve(const char* name) {
+  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const HostResolver resolver = gSlots.resolver;
   return resolver ? reinterpret_cast<Entry>(resolver(name)) : nullptr;
 }

@@ -54,6 +54,7 @@ int LocaleText(LCTYPE item, char* text, int capacity) {
 // builder, gives the nil string.
 template <int Capacity>
 HostString LocaleTextQuery(LCTYPE item) {
+  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
   char text[Capacity];
@@ -62,6 +63,7 @@ HostString LocaleTextQuery(LCTYPE item) {
 }
 
 HostString LOCALEINFO_CALL ComputerName(HostObject) {
+  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
   char name[kNameCapacity] = {};
@@ -75,6 +77,7 @@ HostString LOCALEINFO_CALL ComputerName(HostObject) {
 
 // Short and full forms are one and the same logon name.
 HostString LOCALEINFO_CALL UserName(HostObject, HostBoolean /*useShortName*/) {
+  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
   char name[kNameCapacity] = {};
@@ -166,6 +169,7 @@ HostString LOCALEINFO_CALL ThousandsSeparator(HostObject) {
 // '2' puts the symbol before the amount with a space, '3' after it with a
 // space; any other code means no separation. Nil when either query fails.
 HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
+  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
   // The symbol goes straight into the result, after the room for a leading
