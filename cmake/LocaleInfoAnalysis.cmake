@@ -15,10 +15,22 @@ function(localeinfo_add_static_analysis)
   add_test(NAME static_cppcheck COMMAND ${analysis} cppcheck ${CMAKE_BINARY_DIR})
   set_tests_properties(static_clang_tidy static_cppcheck
                        PROPERTIES LABELS static)
-  # The sources' format is the same on every build: one run reads it.
+  # The sources' format is the same on every build: one run reads it. So
+  # is the check that every unit the Windows builds compile is read by
+  # some run (each Windows preset's build configured, not built); and the
+  # analysis's own check, that it fails over copies of the tree with a
+  # unit left unread or a fault planted in a Windows unit.
   if(NOT WIN32)
     add_test(NAME static_format COMMAND ${analysis} format)
-    set_tests_properties(static_format PROPERTIES LABELS static)
+    add_test(NAME static_windows_units COMMAND ${analysis} windows-units
+             ${CMAKE_BINARY_DIR})
+    add_test(NAME static_analysis_refuses COMMAND
+             ${PROJECT_SOURCE_DIR}/tests/static_analysis_refuses
+             ${CMAKE_BINARY_DIR})
+    set_tests_properties(static_windows_units static_analysis_refuses
+                         PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
+    set_tests_properties(static_format static_windows_units
+                         static_analysis_refuses PROPERTIES LABELS static)
   endif()
   localeinfo_write_analysis_targets(${CMAKE_BINARY_DIR}/analysis-targets)
 endfunction()

@@ -17,7 +17,6 @@ constexpr char kRegisterClass[] = "PluginRegisterClass";
 
 template <typename Entry>
 Entry Resolve(const char* name) {
-  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const HostResolver resolver = gSlots.resolver;
   return resolver ? reinterpret_cast<Entry>(resolver(name)) : nullptr;
 }

@@ -54,7 +54,6 @@ int LocaleText(LCTYPE item, char* text, int capacity) {
 // builder, gives the nil string.
 template <int Capacity>
 HostString LocaleTextQuery(LCTYPE item) {
-  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
   char text[Capacity];
@@ -63,7 +62,6 @@ HostString LocaleTextQuery(LCTYPE item) {
 }
 
 HostString LOCALEINFO_CALL ComputerName(HostObject) {
-  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
   char name[kNameCapacity] = {};
@@ -77,7 +75,6 @@ HostString LOCALEINFO_CALL ComputerName(HostObject) {
 
 // Short and full forms are one and the same logon name.
 HostString LOCALEINFO_CALL UserName(HostObject, HostBoolean /*useShortName*/) {
-  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
   char name[kNameCapacity] = {};
@@ -169,7 +166,6 @@ HostString LOCALEINFO_CALL ThousandsSeparator(HostObject) {
 // '2' puts the symbol before the amount with a space, '3' after it with a
 // space; any other code means no separation. Nil when either query fails.
 HostString LOCALEINFO_CALL CurrencySymbol(HostObject) {
-  // NOLINTNEXTLINE(misc-misplaced-const): a const pointer, as meant
   const BuildStringEntry build = host::StringBuilder();
   if (!build) return nullptr;
   // The symbol goes straight into the result, after the room for a leading
