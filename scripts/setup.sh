@@ -14,7 +14,8 @@
 #   arm-run   qemu-user and, after adding arm64 and armhf, their libc6 and
 #             libstdc++6
 #   analysis  clang-tidy, cppcheck, clang-format, clang and its libFuzzer;
-#             gdb and unzip
+#             gdb and unzip (the analysis of the Windows builds' units also
+#             needs the windows and windows-arm64 groups' compilers)
 #   bench     Google Benchmark
 #   old-libc:ARCH  Debian 11's C library for amd64, arm64 or armhf
 #             (tools/old-libc-root, unpacked in the user's cache)
