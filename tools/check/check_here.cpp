@@ -255,10 +255,6 @@ class Image {
   uint32_t sectionCount_;
 };
 
-// The most methods a class record may count: far more than any plugin
-// registers, and few enough to read.
-constexpr int kMostMethods = 4096;
-
 // What cannot be right about a method record, or null when nothing is.
 const char* MethodFault(const Image& image, const MethodRecord* record) {
   bare::Signature signature;
@@ -290,8 +286,7 @@ const char* ClassFault(const Image& image, const ClassRecord* record) {
     return "no name in the plugin";
   }
   if (!record->methods || record->methodCount <= 0) return "no method table";
-  if (record->methodCount > kMostMethods ||
-      !image.Holds(
+  if (!image.Holds(
           record->methods,
           sizeof(MethodRecord) * static_cast<uint64_t>(record->methodCount),
           alignof(MethodRecord))) {
