@@ -180,33 +180,37 @@ void Tell(Line& line, const Record& record, bool hung, int64_t seconds,
     }
     return line;
   };
-  switch (record.step) {
-    case Step::kCalling: {
-      char call[sizeof record.call];
-      for (size_t i = 0; i < sizeof call; ++i) call[i] = record.call[i];
-      call[sizeof call - 1] = '\0';
-      if (hung) {
-        line << "the plugin's " << call << " did not return within " << seconds
-             << " s";
-      } else {
-        ended() << " in " << call;
-      }
-      return;
+  if (record.step == Step::kCalling) {
+    char call[sizeof record.call];
+    for (size_t i = 0; i < sizeof call; ++i) call[i] = record.call[i];
+    call[sizeof call - 1] = '\0';
+    if (hung) {
+      line << "the plugin's " << call << " did not return within " << seconds
+           << " s";
+    } else {
+      ended() << " in " << call;
     }
-    case Step::kLoading:
-      if (hung) {
-        line << "loading the plugin did not end within " << seconds << " s";
-      } else {
-        ended() << " as the loader loaded it";
-      }
-      return;
-    default:
-      if (hung) {
-        line << "the check did not end within " << seconds << " s";
-      } else {
-        ended() << " while it looked at the file";
-      }
-      return;
+    return;
+  }
+  // Every other step: what did not end, or when it ended. The last row is
+  // also that of the steps before the file is looked at.
+  static constexpr struct {
+    Step step;
+    const char* running;  // "... did not end"
+    const char* when;
+  } kSteps[] = {
+      {Step::kLoading, "loading the plugin", "as the loader loaded it"},
+      {Step::kWriting, "writing the report", "while it wrote the report"},
+      {Step::kFinished, "the check", "as it ended"},
+      {Step::kLooking, "looking at the file", "while it looked at the file"},
+  };
+  const auto* row = &kSteps[0];
+  constexpr int kCount = sizeof kSteps / sizeof kSteps[0];
+  while (row->step != record.step && row + 1 != kSteps + kCount) ++row;
+  if (hung) {
+    line << row->running << " did not end within " << seconds << " s";
+  } else {
+    ended() << " " << row->when;
   }
 }
 
