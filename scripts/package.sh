@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every platform optimized and writes the release bundle:
 #   dist/LocaleInfo-<version>.zip         the plugin and localeinfo-inspect
-#                                         for each platform (the plugin
-#                                         alone where the platform has no
+#                                         for each platform (localeinfo-check
+#                                         where the platform has no
 #                                         inspector), the user's
 #                                         README, LICENSE, CHANGELOG.md and
 #                                         THIRD-PARTY-NOTICES, in
@@ -85,9 +85,11 @@ while IFS='|' read -r folder preset <&3; do
     chmod 0644 "${debugfile[$file]}"
     notices+=("$folder/$file=build/$preset/maps/${file%.*}.map")
   done
-  # The plugin first, then the inspector where the folder has one.
+  # The plugin first, then the folder's program (its inspector, or
+  # localeinfo-check), each with its debug file.
   checked=("$out/${files[0]}" "${debugfile[${files[0]}]}")
-  [ "${#files[@]}" -lt 2 ] || checked+=("$out/${files[1]}")
+  [ "${#files[@]}" -lt 2 ] ||
+    checked+=("$out/${files[1]}" "${debugfile[${files[1]}]}")
   bash "build/$preset/image-check" "${checked[@]}" ||
     { echo "== $folder: the image check failed" >&2; exit 1; }
 done 3< <(localeinfo_platforms folder release)

@@ -18,8 +18,6 @@
 //   CRASH       the LocaleInfo class whose DayName(2) writes through a null
 //               pointer (DayName(1) answers)
 //   HANG        the same, whose DayName(2) never returns
-#include <string.h>
-
 #include "host/plugin_abi.h"
 #include "tests/support/declarations.h"
 
@@ -47,7 +45,10 @@ template <typename Entry>
 
 [[maybe_unused]] HostString Built(const char* text) {
   const auto build = Find<BuildStringEntry>("REALBuildString");
-  return build ? build(text, static_cast<HostInteger>(strlen(text))) : nullptr;
+  // No C library: on ARM64 Windows the plugin links none.
+  HostInteger length = 0;
+  while (text[length]) ++length;
+  return build ? build(text, length) : nullptr;
 }
 
 [[maybe_unused]] HostInteger LOCALEINFO_CALL Answer() { return 42; }

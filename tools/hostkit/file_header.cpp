@@ -20,7 +20,8 @@ struct Platform {
   unsigned machine;  // ELF e_machine, or the PE Machine word
   const char* what;
   const char* folder;
-  const char* inspector;  // that folder's inspector; null where it has none
+  const char* inspector;  // that folder's program that loads it (its
+                          // inspector, or its check); null where none does
   const char* loader;     // what loads such a plugin
 };
 constexpr Platform kPlatforms[] = {LOCALEINFO_BUNDLE_PLATFORMS};
@@ -120,7 +121,7 @@ std::string CutShort(const std::string& path, uint64_t size, const char* part,
 }  // namespace
 
 std::string JudgeHeader(const std::string& path, uint64_t size,
-                        const Reader& read) {
+                        const Reader& read, bool* versionOnly) {
   unsigned char header[64] = {};
   const size_t length = read(0, header, sizeof header);
   if (length == 0) return path + " is empty, not a plugin file";
@@ -194,6 +195,7 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
            " for machine " + machineText +
            ", for which LocaleInfo is not built";
   }
+  if (versionOnly) *versionOnly = pe && own->pe;
   if (!found->inspector) {
     return path + ": this is " + found->what + "; " + found->loader +
            " loads it, and no inspector of this bundle can";

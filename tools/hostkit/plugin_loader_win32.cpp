@@ -66,7 +66,7 @@ std::string FilePath(const std::string& path) {
   return Utf8FromWide(full.c_str());
 }
 
-std::string LookAtFile(const std::string& path) {
+std::string LookAtFile(const std::string& path, bool* versionOnly) {
   const std::wstring wide = WideFromUtf8(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -99,7 +99,8 @@ std::string LookAtFile(const std::string& path) {
             return ReadFile(file, into, static_cast<DWORD>(size), &count, &at)
                        ? static_cast<size_t>(count)
                        : 0;
-          });
+          },
+          versionOnly);
       break;
     }
     case FILE_TYPE_CHAR:

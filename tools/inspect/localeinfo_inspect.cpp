@@ -130,7 +130,15 @@ std::string PluginPath(const Options& options) {
 // The exit status, with what is wrong with the file on standard error.
 int Conclude(const Report& report, Mode mode) {
   const char* path = report.path.c_str();
-  if (mode == Mode::kVersion) return report.version.empty() ? 1 : 0;
+  if (mode == Mode::kVersion) {
+    // The version of a DLL this inspector cannot load, and which program
+    // of the bundle does.
+    if (!report.otherPlatform.empty()) {
+      console::Print(stderr, "localeinfo-inspect: %s\n",
+                     report.otherPlatform.c_str());
+    }
+    return report.version.empty() ? 1 : 0;
+  }
   if (mode == Mode::kCheck) {
     if (report.malformed) {
       console::Print(stderr,

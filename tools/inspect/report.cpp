@@ -153,10 +153,17 @@ Report Collect(const std::string& path, Mode mode) {
   Report report;
   hostkit::Running(hostkit::Step::kLooking);
   report.path = path;
-  report.error = hostkit::LookAtFile(report.path);
-  if (!report.error.empty()) return report;
+  bool versionOnly = false;
+  report.error = hostkit::LookAtFile(report.path, &versionOnly);
+  if (!report.error.empty() && !(versionOnly && mode == Mode::kVersion)) {
+    return report;
+  }
   hostkit::Running(hostkit::Step::kVersion);
   report.version = hostkit::PluginVersion(report.path);
+  if (!report.error.empty() && !report.version.empty()) {
+    report.otherPlatform = std::move(report.error);
+    report.error.clear();
+  }
   if (mode == Mode::kVersion) return report;
 
   report.plugin = std::make_unique<hostkit::PluginFile>();

@@ -58,6 +58,9 @@ struct Report {
   std::string path;
   std::string error;  // why the file could not be inspected, or empty
   std::string version;
+  // --version of a DLL of another platform of the bundle, read without
+  // loading it: what the inspector would have said of it otherwise.
+  std::string otherPlatform;
   std::unique_ptr<hostkit::PluginFile> plugin;
   std::unique_ptr<hostkit::RecordingHost> host;
   std::vector<std::string> lookups;

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <windows.h>
 
+#include "tools/hostkit/child_win32.h"
 #include "tools/hostkit/plugin_file.h"
 #include "tools/inspect/supervise_shared.h"
 
@@ -14,34 +15,9 @@ namespace {
 
 using hostkit::Watch;
 
-// The exception codes a fault of a plugin's raises, by their names.
+// The exception's name, or its code where it has none.
 std::string ExceptionName(DWORD code) {
-  static const CodeName kNames[] = {
-      {EXCEPTION_ACCESS_VIOLATION, "EXCEPTION_ACCESS_VIOLATION"},
-      {EXCEPTION_IN_PAGE_ERROR, "EXCEPTION_IN_PAGE_ERROR"},
-      {EXCEPTION_DATATYPE_MISALIGNMENT, "EXCEPTION_DATATYPE_MISALIGNMENT"},
-      {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
-      {EXCEPTION_ILLEGAL_INSTRUCTION, "EXCEPTION_ILLEGAL_INSTRUCTION"},
-      {EXCEPTION_PRIV_INSTRUCTION, "EXCEPTION_PRIV_INSTRUCTION"},
-      {EXCEPTION_INT_DIVIDE_BY_ZERO, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
-      {EXCEPTION_INT_OVERFLOW, "EXCEPTION_INT_OVERFLOW"},
-      {EXCEPTION_FLT_DIVIDE_BY_ZERO, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
-      {EXCEPTION_FLT_INVALID_OPERATION, "EXCEPTION_FLT_INVALID_OPERATION"},
-      {EXCEPTION_FLT_OVERFLOW, "EXCEPTION_FLT_OVERFLOW"},
-      {EXCEPTION_FLT_UNDERFLOW, "EXCEPTION_FLT_UNDERFLOW"},
-      {EXCEPTION_FLT_INEXACT_RESULT, "EXCEPTION_FLT_INEXACT_RESULT"},
-      {EXCEPTION_FLT_DENORMAL_OPERAND, "EXCEPTION_FLT_DENORMAL_OPERAND"},
-      {EXCEPTION_FLT_STACK_CHECK, "EXCEPTION_FLT_STACK_CHECK"},
-      {EXCEPTION_STACK_OVERFLOW, "EXCEPTION_STACK_OVERFLOW"},
-      {EXCEPTION_BREAKPOINT, "EXCEPTION_BREAKPOINT"},
-      {EXCEPTION_SINGLE_STEP, "EXCEPTION_SINGLE_STEP"},
-      {EXCEPTION_NONCONTINUABLE_EXCEPTION,
-       "EXCEPTION_NONCONTINUABLE_EXCEPTION"},
-      {EXCEPTION_INVALID_DISPOSITION, "EXCEPTION_INVALID_DISPOSITION"},
-      {EXCEPTION_GUARD_PAGE, "EXCEPTION_GUARD_PAGE"},
-      {EXCEPTION_INVALID_HANDLE, "EXCEPTION_INVALID_HANDLE"},
-  };
-  if (const char* name = NameOf(kNames, code)) return name;
+  if (const char* name = hostkit::ExceptionName(code)) return name;
   char text[32];
   // ("exception 0x" and eight digits: it fits.)
   (void)snprintf(text, sizeof text, "exception 0x%08lX",
@@ -56,17 +32,6 @@ struct Shared {
   uint32_t length;
   char arguments[4];  // `length` of them, in truth
 };
-
-Watch* gChildWatch = nullptr;
-
-// An exception nothing handled: its code kept for the parent, and the
-// process ended at once, before any debugger is started for it.
-LONG WINAPI Unhandled(EXCEPTION_POINTERS* exception) {
-  const DWORD code = exception->ExceptionRecord->ExceptionCode;
-  if (gChildWatch) gChildWatch->exception = code;
-  TerminateProcess(GetCurrentProcess(), code);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
 
 std::string SystemFault(const char* what) {
   return std::string("cannot ") + what + ": error " +
@@ -100,20 +65,7 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   shared->length = static_cast<uint32_t>(packed.size());
   memcpy(shared->arguments, packed.data(), packed.size());
 
-  // The child writes where this program does.
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  HANDLE* const standard[] = {&startup.hStdInput, &startup.hStdOutput,
-                              &startup.hStdError};
-  const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  for (int i = 0; i < 3; ++i) {
-    *standard[i] = GetStdHandle(kinds[i]);
-    if (*standard[i] && *standard[i] != INVALID_HANDLE_VALUE) {
-      SetHandleInformation(*standard[i], HANDLE_FLAG_INHERIT,
-                           HANDLE_FLAG_INHERIT);
-    }
-  }
+  STARTUPINFOW startup = hostkit::InheritingStandardHandles();
   const std::wstring program = hostkit::ProgramPath();
   std::wstring command = L"\"" + program + L"\" " + kChildOption + L" " +
                          std::to_wstring(reinterpret_cast<uintptr_t>(mapping));
@@ -170,11 +122,7 @@ int Child(const wchar_t* handle, Inspection inspection) {
     arguments.emplace_back(at);
     at += arguments.back().size() + 1;
   }
-  // No dialog box and no debugger for a fault: the parent tells of it.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX |
-               SEM_NOOPENFILEERRORBOX);
-  gChildWatch = &shared->watch;
-  SetUnhandledExceptionFilter(Unhandled);
+  hostkit::EndAtFaults(&shared->watch.exception);
   return RunWatched(&shared->watch, inspection, arguments);
 }
 
