@@ -6,8 +6,7 @@
 // pipe gets the UTF-8 bytes unchanged, as it does on every other platform.
 //
 // Everything the inspector prints goes through Print or PutText.
-#ifndef LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
-#define LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
+#pragma once
 
 #include <stdarg.h>
 #include <stddef.h>
@@ -37,5 +36,3 @@ int Print(FILE* stream, const char* format, ...)
 int PutText(const char* text, FILE* stream);
 
 }  // namespace console
-
-#endif  // LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
