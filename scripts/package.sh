@@ -25,20 +25,40 @@
 #
 # In an unpacked source archive, which has no .git, the commit and its time
 # come from scripts/archive-commit (filled in by git archive), and the
-# same two zips are made, byte for byte; no source archive is made there.
+# same two zips are made, byte for byte; no source archive is made there,
+# and nothing there needs git.
+#
+# In a clone it packages only a clean tree: the source archive holds the
+# commit, so binaries built from changes not committed would be ones that
+# their own source archive does not rebuild. A tree with such changes (or
+# files git does not ignore and does not hold) is refused, and the files
+# named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/setup.sh
 . scripts/platforms.sh
-# shellcheck disable=SC2046  # each row's groups, one word each
-localeinfo_setup build $(localeinfo_platform_groups build) || exit 1
-
 . scripts/archive-commit
 if [[ $archive_commit =~ ^[0-9a-f]{40}$ ]]; then
   unpacked_archive=1
-  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$archive_time}
+  git=
 else
   unpacked_archive=
+  git=git
+fi
+# shellcheck disable=SC2046  # each row's groups, one word each
+localeinfo_setup build $git $(localeinfo_platform_groups build) || exit 1
+
+if [ -n "$unpacked_archive" ]; then
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$archive_time}
+else
+  changed=$(git status --porcelain --untracked-files=all)
+  if [ -n "$changed" ]; then
+    echo "scripts/package.sh: the tree has changes that are not committed," \
+         "and the source archive holds the commit alone; commit them, or" \
+         "set them aside, and package again:" >&2
+    echo "$changed" >&2
+    exit 1
+  fi
   SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 fi
 export SOURCE_DATE_EPOCH

@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 . scripts/setup.sh
 . scripts/platforms.sh
 # shellcheck disable=SC2046  # each row's groups, one word each
-localeinfo_setup build tests analysis bench \
+localeinfo_setup build git tests analysis bench \
   $(localeinfo_platform_groups build run) ||
   exit 1
 
