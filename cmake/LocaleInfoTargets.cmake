@@ -177,7 +177,7 @@ function(localeinfo_write_package_files)
   localeinfo_shell_words(readelf "${CMAKE_READELF}")
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package.env CONTENT
 "# Written by CMake: what scripts/package.sh ships of this build.
-version=${PROJECT_VERSION}
+version=${LOCALEINFO_VERSION}
 objcopy=${objcopy}
 readelf=${readelf}
 elf=${elf}

@@ -33,8 +33,21 @@
 # their own source archive does not rebuild. A tree with such changes (or
 # files git does not ignore and does not hold) is refused, and the files
 # named.
+#
+#   scripts/package.sh [--dirty]
+#
+# --dirty, for trying things, packages the tree as it is all the same: the
+# version is marked "-dirty" everywhere it shows (the zips' and folders'
+# names, the plugins' and inspectors' version texts and version resources)
+# and no source archive is made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+label=
+case ${1-} in
+  "") ;;
+  --dirty) label=-dirty ;;
+  *) echo "usage: scripts/package.sh [--dirty]" >&2; exit 2 ;;
+esac
 . scripts/setup.sh
 . scripts/platforms.sh
 . scripts/archive-commit
@@ -52,10 +65,10 @@ if [ -n "$unpacked_archive" ]; then
   SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$archive_time}
 else
   changed=$(git status --porcelain --untracked-files=all)
-  if [ -n "$changed" ]; then
+  if [ -n "$changed" ] && [ -z "$label" ]; then
     echo "scripts/package.sh: the tree has changes that are not committed," \
          "and the source archive holds the commit alone; commit them, or" \
-         "set them aside, and package again:" >&2
+         "set them aside, and package again (or try them with --dirty):" >&2
     echo "$changed" >&2
     exit 1
   fi
@@ -73,7 +86,7 @@ mkdir -p dist
 notices=()  # folder/binary=its link map
 while IFS='|' read -r folder preset <&3; do
   echo "== $folder" >&2
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DLOCALEINFO_VERSION_LABEL="$label" >/dev/null
   cmake --build --preset "$preset" >&2
   . "build/$preset/package.env"
   name=LocaleInfo-$version
@@ -123,7 +136,9 @@ chmod 0644 "$stage/$name/README.md" "$stage/$name/LICENSE" \
 tools/make-zip "dist/$name.zip" "$stage/$name"
 tools/make-zip "dist/$name-debug.zip" "$stage/$name-debug"
 sums=("$name.zip" "$name-debug.zip")
-if [ -n "$unpacked_archive" ]; then
+if [ -n "$label" ]; then
+  echo "== a bundle marked $label: no source archive is made for it" >&2
+elif [ -n "$unpacked_archive" ]; then
   echo "== these sources are the source archive of commit $archive_commit" \
        "(no .git): no source archive is made here; the one they came from" \
        "is $name-src.tar.gz" >&2
