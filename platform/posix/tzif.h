@@ -11,7 +11,8 @@
 // cannot answer as the C library would it refuses, and the caller asks the
 // C library instead. Times are 64-bit seconds whatever time_t is.
 //
-// No heap, no exceptions: the caller owns every record, of fixed size.
+// No heap, no exceptions.
+// The caller owns every record, of fixed size.
 #pragma once
 
 #include <stddef.h>

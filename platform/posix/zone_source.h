@@ -2,7 +2,8 @@
 // is /etc/localtime; a value (a leading ':' dropped; the empty one standing
 // for "Universal") is a file, absolute or under TZDIR or the zone folder,
 // and when no such file opens, a rule; where neither gives a zone, UTC.
-// Nothing is opened that the C library would not open for the same value.
+// Nothing is opened that the C library would not open for the same
+// value.
 #pragma once
 
 #include <stddef.h>

@@ -5,7 +5,8 @@
 // as "MÃ¤rz" and "æ¥æ¬èª"); a stream that is redirected to a file or a
 // pipe gets the UTF-8 bytes unchanged, as it does on every other platform.
 //
-// Everything the inspector prints goes through Print or PutText.
+// Everything the inspector prints goes through one of them: Print or
+// PutText.
 #pragma once
 
 #include <stdarg.h>
