@@ -141,7 +141,7 @@ if(LOCALEINFO_AS_SHIPPED)
     string(REGEX REPLACE "readelf$" "" LOCALEINFO_TOOL_PREFIX
            "${CMAKE_READELF}")
     set(LOCALEINFO_IMAGE_CHECK ${PROJECT_SOURCE_DIR}/tests/so_image_check
-        ${LOCALEINFO_TOOL_PREFIX} ${LOCALEINFO_MACHINE})
+        ${LOCALEINFO_TOOL_PREFIX} ${LOCALEINFO_ROW_MACHINE})
     set(LOCALEINFO_FLOOR_CHECK ${PROJECT_SOURCE_DIR}/tests/elf_floor_check
         ${LOCALEINFO_TOOL_PREFIX})
   endif()
@@ -187,7 +187,7 @@ function(localeinfo_write_package_files)
   localeinfo_shell_words(readelf "${CMAKE_READELF}")
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package.env CONTENT
 "# Written by CMake: what scripts/package.sh ships of this build.
-version=${PROJECT_VERSION}
+version=${LOCALEINFO_VERSION}
 objcopy=${objcopy}
 readelf=${readelf}
 elf=${elf}

@@ -5,9 +5,9 @@
 // as "MÃ¤rz" and "æ¥æ¬èª"); a stream that is redirected to a file or a
 // pipe gets the UTF-8 bytes unchanged, as it does on every other platform.
 //
-// Everything the inspector prints goes through Print or PutText.
-#ifndef LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
-#define LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
+// Everything the inspector prints goes through one of them: Print or
+// PutText.
+#pragma once
 
 #include <stdarg.h>
 #include <stddef.h>
@@ -37,5 +37,3 @@ int Print(FILE* stream, const char* format, ...)
 int PutText(const char* text, FILE* stream);
 
 }  // namespace console
-
-#endif  // LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
