@@ -56,7 +56,7 @@ endif()
 # odd plugins and damaged copies (tests/check_odd_files).
 if(TARGET localeinfo-check)
   add_test(NAME check_odd_files COMMAND
-    ${PROJECT_SOURCE_DIR}/tests/check_odd_files ${LOCALEINFO_FOLDER}
+    ${PROJECT_SOURCE_DIR}/tests/check_odd_files ${LOCALEINFO_ROW_FOLDER}
     $<TARGET_FILE:localeinfo-check> $<TARGET_FILE:LocaleInfo>
     ${CMAKE_BINARY_DIR}/odd -- ${CMAKE_CROSSCOMPILING_EMULATOR})
   if(LOCALEINFO_WINEPREFIX)
