@@ -84,6 +84,7 @@ struct Elf {
     Put(&bytes, phnum, 2, 2);
     Put(&bytes, shentsize, section, 2);
     Put(&bytes, shnum, 3, 2);
+    Put(&bytes, shnum + 2, 2, 2);  // e_shstrndx
     Load(0, 0, 0x200);
     Load(1, 0x200, 0x100);
   }
@@ -180,6 +181,10 @@ TEST(FileHeader, AnElfFileOfThisPlatform) {
         Put(&e->bytes, e->shnum, 0, 2);
         e->bytes.resize(0x300 + 10);
       },
+      "f is cut short: ");
+  with(
+      "cut inside the last section header",
+      [](Elf* e) { e->bytes.resize(0x300 + 2 * e->section + 10); },
       "f is cut short: ");
   with(
       "e_phentsize and e_phnum of 0xFFFF",

@@ -166,6 +166,11 @@ TEST(Supervisor, AnOverwrittenRecordIsNotBelieved) {
     void (*change)(Watch*);
   } kCases[] = {
       {"a step no inspection has", [](Watch* w) { w->step = Step(77); }},
+      {"a step no inspection has, sealed",
+       [](Watch* w) {
+         w->step = Step(77);
+         w->seal = hostkit::Seal(Step(77), w->status);
+       }},
       {"a step of its own, unsealed",
        [](Watch* w) { w->step = Step::kLooking; }},
       {"finished, unsealed, with the exit's status",
