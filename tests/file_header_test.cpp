@@ -16,14 +16,19 @@
 
 namespace {
 
-// The rows of platforms.txt, as the judge reads them.
+// The rows of platforms.txt, as the judge reads them (of which the words
+// are not needed here).
 struct Platform {
   bool pe;
   int elfClass;
   unsigned machine;
+  // cppcheck-suppress unusedStructMember ; the rows' layout
   const char* what;
+  // cppcheck-suppress unusedStructMember ; the rows' layout
   const char* folder;
+  // cppcheck-suppress unusedStructMember ; the rows' layout
   const char* inspector;
+  // cppcheck-suppress unusedStructMember ; the rows' layout
   const char* loader;
 };
 constexpr Platform kPlatforms[] = {LOCALEINFO_BUNDLE_PLATFORMS};
@@ -69,7 +74,7 @@ struct Elf {
 
   Elf() {
     bytes.assign(0x300 + 3 * section, '\0');
-    memcpy(&bytes[0],
+    memcpy(bytes.data(),
            "\x7F"
            "ELF",
            4);
@@ -107,7 +112,7 @@ struct Pe {
 
   Pe() {
     bytes.assign(0x500, '\0');
-    memcpy(&bytes[0], "MZ", 2);
+    memcpy(bytes.data(), "MZ", 2);
     Put(&bytes, 0x3C, 0x80, 4);
     memcpy(&bytes[0x80], "PE\0\0", 4);
     Put(&bytes, 0x84, kOwn.machine, 2);

@@ -43,7 +43,7 @@ TEST(Supervisor, HowAnInspectionEnded) {
     bool hung;
     const char* crash;
     unsigned long code;
-    int status;
+    long status;
     const char* fault;
     const char* step;
     const char* call;
@@ -226,6 +226,19 @@ int CrashesAtOnce(const std::vector<std::string>&) {
   raise(SIGSEGV);
   return 0;
 }
+// A runaway write that reaches the record's page from the one before it,
+// or from the one after.
+__attribute__((no_sanitize("address"))) void Scribble(volatile char* at) {
+  *at = 'x';
+}
+int WritesBeforeTheRecord(const std::vector<std::string>&) {
+  Scribble(reinterpret_cast<char*>(hostkit::Watched()) - 1);
+  return 0;
+}
+int WritesAfterTheRecord(const std::vector<std::string>&) {
+  Scribble(reinterpret_cast<char*>(hostkit::Watched()) + sysconf(_SC_PAGESIZE));
+  return 0;
+}
 // A call that ignores SIGTERM and would spin for 30 s.
 int SpinsDeaf(const std::vector<std::string>&) {
   (void)signal(SIGTERM, SIG_IGN);
@@ -251,6 +264,13 @@ TEST(Supervisor, InspectionsInItsChildProcess) {
        "an exit handler ended the inspection (exit status 3) after the "
        "inspection ended"},
       {"a fault before the first step", CrashesAtOnce, 1,
+       "the inspection's own process crashed (SIGSEGV) before it looked at "
+       "the file"},
+      // The record lies on a page between two that no one may touch.
+      {"a write on the page before the record's", WritesBeforeTheRecord, 1,
+       "the inspection's own process crashed (SIGSEGV) before it looked at "
+       "the file"},
+      {"a write on the page after the record's", WritesAfterTheRecord, 1,
        "the inspection's own process crashed (SIGSEGV) before it looked at "
        "the file"},
   };

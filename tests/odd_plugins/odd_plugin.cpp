@@ -187,9 +187,9 @@ void ExitAtOnce() { _exit(3); }
 void Pin() {
 #if defined(_WIN32)
   HMODULE self = nullptr;
-  (void)GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_PIN,
-                           reinterpret_cast<LPCWSTR>(&Pin), &self);
+  (void)GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+      reinterpret_cast<LPCWSTR>(&Pin), &self);
 #else
   Dl_info info = {};
   if (dladdr(reinterpret_cast<void*>(&Pin), &info) && info.dli_fname) {

@@ -186,7 +186,7 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
     peAt = Word32(header + 0x3C);
     // Its e_lfanew places the PE header: one that lies past the file's end
     // is cut off (or the word is damaged), not an MS-DOS program's.
-    const std::string past = Judged(
+    std::string past = Judged(
         path, size,
         {"PE header", "PE header needs", "e_lfanew", Sum(peAt, sizeof image)});
     if (!past.empty()) return past;
@@ -216,7 +216,7 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
   if (found == own) {
     for (const Reach& part :
          pe ? PeReach(peAt, image, read) : ElfReach(header, read)) {
-      const std::string judged = Judged(path, size, part);
+      std::string judged = Judged(path, size, part);
       if (!judged.empty()) return judged;
     }
     return {};

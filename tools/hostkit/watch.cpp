@@ -43,6 +43,8 @@ void Start(Watch* watch) {
 
 void WatchWith(Watch* watch) { gWatch = watch; }
 
+Watch* Watched() { return gWatch; }
+
 Step Current() { return gWatch ? gWatch->step : Step::kStarting; }
 
 void Running(Step step, const std::string& call) {

@@ -47,6 +47,9 @@ void Start(Watch* watch);
 // Where Running records from now on; null for nowhere (the tests).
 void WatchWith(Watch* watch);
 
+// The record Running writes, or null.
+Watch* Watched();
+
 // The step the record holds (kStarting where none is kept).
 Step Current();
 

@@ -3,8 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <iterator>
-
 #include "tools/inspect/supervise_shared.h"
 
 namespace supervise {
@@ -65,11 +63,12 @@ std::string Told(const Watch& watch, const std::string& how, bool hung,
       {Step::kFinished, "the inspection's exit", "an exit handler",
        "after the inspection ended"},
   };
-  const auto* row = std::begin(kSteps);
-  while (row != std::end(kSteps) && row->step != step) ++row;
-  if (row == std::end(kSteps)) return "the inspection " + how;  // none
-  return hung ? std::string(row->running) + " did not end" + within
-              : std::string(row->who) + " " + how + " " + row->when;
+  for (const auto& row : kSteps) {
+    if (row.step != step) continue;
+    return hung ? std::string(row.running) + " did not end" + within
+                : std::string(row.who) + " " + how + " " + row.when;
+  }
+  return "the inspection " + how;  // a step of none of the rows
 }
 
 }  // namespace
