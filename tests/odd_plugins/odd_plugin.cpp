@@ -17,7 +17,24 @@
 //               whatever lies beyond, or faults
 //   CRASH       the LocaleInfo class whose DayName(2) writes through a null
 //               pointer (DayName(1) answers)
-//   HANG        the same, whose DayName(2) never returns
+//   HANG        the same, whose DayName(2) never returns (and which
+//               ignores SIGTERM, on POSIX)
+//   FAULTY      the same class, with the fault that ODD_FAULT names where
+//               it is set: init-crash or init-hang (its initializer),
+//               fini-crash or fini-hang (its finalizer), exit-in-call
+//               (exit(0) in DayName(2)) or exit-handler (an exit handler
+//               that calls _exit(3), the plugin pinned so that the handler
+//               runs as the process exits, not as it is unloaded)
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
 #include "host/plugin_abi.h"
 #include "tests/support/declarations.h"
 
@@ -88,7 +105,16 @@ HostString LOCALEINFO_CALL
 FaultyDay(HostObject, HostInteger day) {
   if (day == 2) {
 #if defined(ODD_PLUGIN_HANG)
+#if !defined(_WIN32)
+    (void)signal(SIGTERM, SIG_IGN);  // only SIGKILL stops it
+#endif
     while (gForever) {
+    }
+#elif defined(ODD_PLUGIN_FAULTY)
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
+    if (const char* fault = getenv("ODD_FAULT")) {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe)
+      if (!strcmp(fault, "exit-in-call")) exit(0);
     }
 #else
     *gNowhere = day;
@@ -141,6 +167,47 @@ using testing_support::kMethodDeclarations;
   return c;
 }
 
+#if defined(ODD_PLUGIN_FAULTY)
+// The fault ODD_FAULT names, when it is `name`.
+bool Asked(const char* name) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
+  const char* fault = getenv("ODD_FAULT");
+  return fault && !strcmp(fault, name);
+}
+
+__attribute__((no_sanitize("undefined"))) void Fault(const char* crash,
+                                                     const char* hang) {
+  if (Asked(crash)) *gNowhere = 1;
+  if (Asked(hang)) {
+    while (gForever) {
+    }
+  }
+}
+
+void ExitAtOnce() { _exit(3); }
+
+// Loaded for good: the loader keeps it mapped after it is unloaded.
+void Pin() {
+#if defined(_WIN32)
+  HMODULE self = nullptr;
+  (void)GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+      reinterpret_cast<LPCWSTR>(&Pin), &self);
+#else
+  Dl_info info = {};
+  if (dladdr(reinterpret_cast<void*>(&Pin), &info) && info.dli_fname) {
+    (void)dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+#endif
+}
+
+// The initializer and finalizer the loader runs.
+struct Faults {
+  Faults() { Fault("init-crash", "init-hang"); }
+  ~Faults() { Fault("fini-crash", "fini-hang"); }
+} gFaults;
+#endif
+
 }  // namespace
 
 #if !defined(ODD_PLUGIN_NO_ENTRY)
@@ -169,7 +236,14 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
   static const ClassRecord kOvercounted =
       ClassOf("LocaleInfo", kWrongMethods + 12, 0x10000000);
   Register(kOvercounted);
-#elif defined(ODD_PLUGIN_CRASH) || defined(ODD_PLUGIN_HANG)
+#elif defined(ODD_PLUGIN_CRASH) || defined(ODD_PLUGIN_HANG) || \
+    defined(ODD_PLUGIN_FAULTY)
+#if defined(ODD_PLUGIN_FAULTY)
+  if (Asked("exit-handler")) {
+    Pin();
+    (void)atexit(ExitAtOnce);
+  }
+#endif
   static const ClassRecord kFaulty = ClassOf("LocaleInfo", kFaultyMethods, 1);
   Register(kFaulty);
 #elif defined(ODD_PLUGIN_WRONG)

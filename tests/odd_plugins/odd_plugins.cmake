@@ -15,7 +15,8 @@ function(localeinfo_add_odd_plugin kind)
                         OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/odd/${kind})
   target_compile_definitions(${target} PRIVATE ODD_PLUGIN_${upper})
   target_compile_options(${target} PRIVATE -fvisibility=hidden)
-  target_link_libraries(${target} PRIVATE localeinfo_warnings)
+  target_link_libraries(${target} PRIVATE localeinfo_warnings
+                        ${CMAKE_DL_LIBS})
   if(NOT LOCALEINFO_CXX_RUNTIME)
     # No C++ runtime to guard a local static's first use: the host enters
     # the plugin once, from one thread.
@@ -26,3 +27,7 @@ endfunction()
 foreach(kind uncallable malformed empty no_entry wrong bad_count crash hang)
   localeinfo_add_odd_plugin(${kind})
 endforeach()
+# Its faults (exit, an exit handler) are the C library's calls.
+if(LOCALEINFO_CXX_RUNTIME)
+  localeinfo_add_odd_plugin(faulty)
+endif()

@@ -171,6 +171,7 @@ Report Collect(const std::string& path, Mode mode) {
   report.host = std::make_unique<hostkit::RecordingHost>();
   hostkit::Running(hostkit::Step::kCalling, "REALPluginMain");
   report.plugin->entry()(&hostkit::RecordingHost::Resolve);
+  hostkit::Returned();
 
   // The check reads the records as it finds them: only sound ones.
   const bool check = mode == Mode::kCheck;

@@ -55,13 +55,16 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   HANDLE mapping =
       CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
                          static_cast<DWORD>(size), nullptr);
-  if (!mapping) return {1, SystemFault("share memory with the inspection")};
+  if (!mapping) {
+    return Unstarted(SystemFault("share memory with the inspection"));
+  }
   auto* shared = static_cast<Shared*>(
       MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
   if (!shared) {
     CloseHandle(mapping);
-    return {1, SystemFault("share memory with the inspection")};
+    return Unstarted(SystemFault("share memory with the inspection"));
   }
+  hostkit::Start(&shared->watch);
   shared->length = static_cast<uint32_t>(packed.size());
   memcpy(shared->arguments, packed.data(), packed.size());
 
@@ -69,19 +72,36 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   const std::wstring program = hostkit::ProgramPath();
   std::wstring command = L"\"" + program + L"\" " + kChildOption + L" " +
                          std::to_wstring(reinterpret_cast<uintptr_t>(mapping));
+  // The child is gone with this program: it runs in a job that ends when
+  // the job's last handle, this program's, is closed, as it is when this
+  // program is stopped from outside. Started suspended, it runs nothing
+  // before it is in the job. (Where no job can be had, as inside a job
+  // that allows none, the child runs as it is, still within its bound.)
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job && !SetInformationJobObject(job, JobObjectExtendedLimitInformation,
+                                      &limits, sizeof limits)) {
+    CloseHandle(job);
+    job = nullptr;
+  }
   // Out before the child writes to the same streams; there is nothing
   // else to do when a flush fails.
   (void)fflush(stdout);
   (void)fflush(stderr);
   PROCESS_INFORMATION child = {};
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                      0, nullptr, nullptr, &startup, &child)) {
-    const Outcome outcome = {1, SystemFault("start the inspection's process")};
+                      CREATE_SUSPENDED, nullptr, nullptr, &startup, &child)) {
+    const Outcome outcome =
+        Unstarted(SystemFault("start the inspection's process"));
+    if (job) CloseHandle(job);
     UnmapViewOfFile(shared);
     CloseHandle(mapping);
     // NOLINTNEXTLINE(performance-no-automatic-move): a copy, once, on failure
     return outcome;
   }
+  if (job) AssignProcessToJobObject(job, child.hProcess);
+  ResumeThread(child.hThread);
   CloseHandle(child.hThread);
   const bool hung =
       WaitForSingleObject(child.hProcess, seconds * 1000u) == WAIT_TIMEOUT;
@@ -92,16 +112,16 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   DWORD code = 1;
   GetExitCodeProcess(child.hProcess, &code);
   CloseHandle(child.hProcess);
+  if (job) CloseHandle(job);
   const Watch& watch = shared->watch;
-  const bool finished = watch.step == hostkit::Step::kFinished &&
-                        code == static_cast<DWORD>(watch.status);
+  const bool finished = FinishedWith(watch, code);
   // An exception the filter saw, or else one it had no stack or chance to
   // see, which is the exit code.
   const std::string crash = watch.exception ? ExceptionName(watch.exception)
                             : !finished && code >= 0xC0000000u
                                 ? ExceptionName(code)
                                 : std::string();
-  Outcome outcome = Ended(watch, seconds, hung, crash, finished, code);
+  Outcome outcome = Ended(watch, seconds, hung, crash, code);
   UnmapViewOfFile(shared);
   CloseHandle(mapping);
   return outcome;
