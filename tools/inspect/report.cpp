@@ -141,8 +141,16 @@ std::vector<std::string> Faults(const Report& report) {
 
 }  // namespace
 
-const char* DeclarationOf(const RecordAnswers& entry) {
-  if (entry.declaration) return entry.declaration;
+std::string DeclarationOf(const RecordAnswers& entry) {
+  if (entry.declaration) {
+    // Bytes that are no printable text are shown as in any other string.
+    for (const char* at = entry.declaration; *at; ++at) {
+      const auto byte = static_cast<unsigned char>(*at);
+      if (byte < 0x20 || byte >= 0x7F)
+        return hostkit::Quoted(entry.declaration);
+    }
+    return entry.declaration;
+  }
   if (!entry.record) return "(a null record)";
   if (!entry.readable) return "(a record outside the plugin)";
   return entry.record->declaration ? "(a declaration outside the plugin)"
@@ -170,7 +178,8 @@ Report Collect(const std::string& path, Mode mode) {
   Examine(&report, !check);
   if (report.malformed) report.faults = Faults(report);
   if (check && !report.malformed) {
-    report.mismatches = hostkit::CheckAnswers(*report.host, &report.nils);
+    report.mismatches =
+        hostkit::CheckAnswers(*report.host, &report.nils, &report.notes);
   }
   ListEvents(&report);
   return report;
