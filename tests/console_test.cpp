@@ -62,4 +62,42 @@ TEST_F(ConsoleTest, PutTextReturnsWhatFputsReturns) {
   EXPECT_EQ(Written(), "a \xE2\x82\xAC");
 }
 
+// A stream that takes no byte (one open for reading only): every writer
+// answers the failure its stdio counterpart does, for a text formatted on
+// the stack and for one longer than that.
+TEST(ConsoleFailure, AStreamThatRefusesEveryByte) {
+  FILE* refusing = fopen("console_failure.in", "w+b");
+  ASSERT_NE(refusing, nullptr);
+  fclose(refusing);
+  refusing = fopen("console_failure.in", "rb");
+  ASSERT_NE(refusing, nullptr);
+  const std::string longer(5000, 'x');
+  EXPECT_FALSE(console::Write(refusing, "abc", 3));
+  EXPECT_EQ(console::Print(refusing, "%s", "abc"), -1);
+  EXPECT_EQ(console::Print(refusing, "%s", longer.c_str()), -1);
+  EXPECT_EQ(console::PutText("abc", refusing), EOF);
+  // Nothing to write is no failure.
+  EXPECT_TRUE(console::Write(refusing, "", 0));
+  EXPECT_EQ(console::Print(refusing, "%s", ""), 0);
+  fclose(refusing);
+  remove("console_failure.in");
+}
+
+#if !defined(_WIN32)
+// A stream that takes only the first 8 bytes of a write (an unbuffered
+// stream over 8 bytes of memory): the write failed, not succeeded.
+TEST(ConsoleFailure, AStreamThatTakesPartOfAWrite) {
+  for (const size_t size : {9, 16, 2000}) {
+    SCOPED_TRACE(size);
+    char memory[8];
+    FILE* small = fmemopen(memory, sizeof memory, "w");
+    ASSERT_NE(small, nullptr);
+    setvbuf(small, nullptr, _IONBF, 0);
+    const std::string text(size, 'y');
+    EXPECT_FALSE(console::Write(small, text.data(), text.size()));
+    fclose(small);
+  }
+}
+#endif
+
 }  // namespace
