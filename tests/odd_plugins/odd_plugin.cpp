@@ -19,6 +19,8 @@
 //   CRASH       the LocaleInfo class whose DayName(2) writes through a null
 //               pointer (DayName(1) answers)
 //   HANG        the same, whose DayName(2) never returns
+//   LOAD_TRAP   an illegal instruction as the file is loaded (a static
+//               initializer's), before its entry can be looked up
 #include <string.h>
 
 #include "host/plugin_abi.h"
@@ -143,6 +145,10 @@ using testing_support::kMethodDeclarations;
 }
 
 }  // namespace
+
+#if defined(ODD_PLUGIN_LOAD_TRAP)
+__attribute__((constructor)) static void TrapAtLoad() { __builtin_trap(); }
+#endif
 
 #if !defined(ODD_PLUGIN_NO_ENTRY)
 extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {

@@ -29,6 +29,20 @@ std::string AnsiToUtf8(const std::string& bytes);
 // The C library's text for an error number, safe on any thread (POSIX).
 std::string ErrorText(int error);
 
+// The name of a Windows exception code ("EXCEPTION_ACCESS_VIOLATION"), or
+// null for a code that is none of them (Windows).
+const char* ExceptionCodeName(unsigned long code);
+
+// A Windows error as the inspector shows it (Windows): its number, and the
+// system's own text for it with `file` in the place the texts of the
+// image-loading errors keep for the file ("error 193: Bad EXE format for
+// Z:\x.dll."); any other place for a value the system's text keeps shows
+// as "...", since no value for it is known here. A code beyond Win32's
+// errors is an NTSTATUS, which Wine's loader leaves as the error of a DLL
+// whose initializer faults: in hex, with its name where it is an
+// exception's ("error 0xC000001D (EXCEPTION_ILLEGAL_INSTRUCTION)").
+std::string SystemErrorText(unsigned long code, const std::string& file);
+
 // A text as the inspector and the check show it: Quoted, with the byte
 // count, and where anything was escaped the text converted as well:
 // "f\xE9vrier" (7 bytes) = "février".

@@ -1,5 +1,8 @@
+#include <stdio.h>
+#include <string.h>
 #include <windows.h>
 
+#include "tools/hostkit/plugin_file.h"
 #include "tools/hostkit/text.h"
 
 namespace hostkit {
@@ -18,6 +21,99 @@ std::string AnsiToUtf8(const std::string& bytes) {
   WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, &utf8[0], narrow, nullptr,
                       nullptr);
   return utf8;
+}
+
+const char* ExceptionCodeName(unsigned long code) {
+  static const struct {
+    DWORD code;
+    const char* name;
+  } kNames[] = {
+      {EXCEPTION_ACCESS_VIOLATION, "EXCEPTION_ACCESS_VIOLATION"},
+      {EXCEPTION_IN_PAGE_ERROR, "EXCEPTION_IN_PAGE_ERROR"},
+      {EXCEPTION_DATATYPE_MISALIGNMENT, "EXCEPTION_DATATYPE_MISALIGNMENT"},
+      {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
+      {EXCEPTION_ILLEGAL_INSTRUCTION, "EXCEPTION_ILLEGAL_INSTRUCTION"},
+      {EXCEPTION_PRIV_INSTRUCTION, "EXCEPTION_PRIV_INSTRUCTION"},
+      {EXCEPTION_INT_DIVIDE_BY_ZERO, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
+      {EXCEPTION_INT_OVERFLOW, "EXCEPTION_INT_OVERFLOW"},
+      {EXCEPTION_FLT_DIVIDE_BY_ZERO, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
+      {EXCEPTION_FLT_INVALID_OPERATION, "EXCEPTION_FLT_INVALID_OPERATION"},
+      {EXCEPTION_FLT_OVERFLOW, "EXCEPTION_FLT_OVERFLOW"},
+      {EXCEPTION_FLT_UNDERFLOW, "EXCEPTION_FLT_UNDERFLOW"},
+      {EXCEPTION_FLT_INEXACT_RESULT, "EXCEPTION_FLT_INEXACT_RESULT"},
+      {EXCEPTION_FLT_DENORMAL_OPERAND, "EXCEPTION_FLT_DENORMAL_OPERAND"},
+      {EXCEPTION_FLT_STACK_CHECK, "EXCEPTION_FLT_STACK_CHECK"},
+      {EXCEPTION_STACK_OVERFLOW, "EXCEPTION_STACK_OVERFLOW"},
+      {EXCEPTION_BREAKPOINT, "EXCEPTION_BREAKPOINT"},
+      {EXCEPTION_SINGLE_STEP, "EXCEPTION_SINGLE_STEP"},
+      {EXCEPTION_NONCONTINUABLE_EXCEPTION,
+       "EXCEPTION_NONCONTINUABLE_EXCEPTION"},
+      {EXCEPTION_INVALID_DISPOSITION, "EXCEPTION_INVALID_DISPOSITION"},
+      {EXCEPTION_GUARD_PAGE, "EXCEPTION_GUARD_PAGE"},
+      {EXCEPTION_INVALID_HANDLE, "EXCEPTION_INVALID_HANDLE"},
+  };
+  for (const auto& known : kNames) {
+    if (known.code == code) return known.name;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The errors of loading an image whose text's first insert is the file.
+bool NamesTheFile(unsigned long code) {
+  return code == ERROR_INVALID_EXE_SIGNATURE ||    // "Cannot run %1 in ..."
+         code == ERROR_EXE_MARKED_INVALID ||       // "... cannot run %1."
+         code == ERROR_BAD_EXE_FORMAT ||           // "%1 is not a valid ..."
+         code == ERROR_EXE_MACHINE_TYPE_MISMATCH;  // "This version of %1"
+}
+
+// The system's text, asked for with its inserts left as they are: each
+// "%1" to "%99" filled with the file where it is the file, else "...".
+std::string Filled(const std::string& text, unsigned long code,
+                   const std::string& file) {
+  const auto digit = [&text](size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  std::string filled;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%' || !digit(at + 1) || text[at + 1] == '0') {
+      filled += text[at];
+      continue;
+    }
+    const size_t digits = digit(at + 2) ? 2 : 1;
+    const bool first = digits == 1 && text[at + 1] == '1';
+    filled += first && NamesTheFile(code) ? file : "...";
+    at += digits;
+  }
+  return filled;
+}
+
+}  // namespace
+
+std::string SystemErrorText(unsigned long code, const std::string& file) {
+  const bool status = code > 0xFFFF;
+  char number[32];
+  (void)snprintf(number, sizeof number, status ? "0x%08lX" : "%lu", code);
+  std::string shown = std::string("error ") + number;
+  const char* name = status ? ExceptionCodeName(code) : nullptr;
+  if (name) shown += std::string(" (") + name + ")";
+  // An NTSTATUS's text is ntdll's, where it has one (Windows' has;
+  // Wine's has none).
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+          FORMAT_MESSAGE_ALLOCATE_BUFFER |
+          (status ? FORMAT_MESSAGE_FROM_HMODULE : 0),
+      status ? GetModuleHandleW(L"ntdll.dll") : nullptr,
+      static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0,
+      nullptr);
+  std::string message = length ? Utf8FromWide(text) : std::string();
+  if (text) LocalFree(text);
+  while (!message.empty() && strchr(" \r\n", message.back()))
+    message.pop_back();
+  if (!message.empty()) return shown + ": " + Filled(message, code, file);
+  return name ? shown : shown + ": the system has no text for it";
 }
 
 }  // namespace hostkit

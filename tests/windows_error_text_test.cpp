@@ -1,0 +1,103 @@
+// A Windows error as the inspector shows it, against FormatMessageW filling
+// the system's own text with the values given: the file where the text
+// keeps a place for the file, "..." for any other value; an NTSTATUS in hex
+// with its name, never as a decimal number.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/hostkit/plugin_file.h"
+#include "tools/hostkit/text.h"
+
+namespace {
+
+const char kFile[] = "Z:\\odd files\\w7085.dll";
+
+// The system's text for `code` with its inserts filled, in order, by
+// `values`; empty when it has none.
+std::string SystemText(DWORD code, const std::vector<std::wstring>& values) {
+  std::vector<DWORD_PTR> arguments;
+  for (const std::wstring& value : values) {
+    arguments.push_back(reinterpret_cast<DWORD_PTR>(value.c_str()));
+  }
+  arguments.resize(100, reinterpret_cast<DWORD_PTR>(L"..."));
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY |
+          FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0,
+      reinterpret_cast<va_list*>(arguments.data()));
+  std::string message = length ? hostkit::Utf8FromWide(text) : std::string();
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' ||
+                              message.back() == '\r' || message.back() == ' '))
+    message.pop_back();
+  return message;
+}
+
+TEST(WindowsErrorText, TheSystemsTextWithTheFileWhereItIsTheFile) {
+  const std::wstring file = hostkit::WideFromUtf8(kFile);
+  struct Case {
+    DWORD code;
+    bool file;  // the text's first insert is the file
+  };
+  const Case cases[] = {
+      {ERROR_BAD_EXE_FORMAT, true},
+      {ERROR_EXE_MACHINE_TYPE_MISMATCH, true},
+      {ERROR_FILE_NOT_FOUND, false},
+      {ERROR_DLL_INIT_FAILED, false},
+      {ERROR_MOD_NOT_FOUND, false},
+      // "Message 0x%1 not found in file %2.": neither is the file.
+      {ERROR_MR_MID_NOT_FOUND, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string text =
+        SystemText(c.code, c.file ? std::vector<std::wstring>{file}
+                                  : std::vector<std::wstring>{});
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(hostkit::SystemErrorText(c.code, kFile),
+              "error " + std::to_string(c.code) + ": " + text);
+    if (!c.file) {
+      EXPECT_EQ(hostkit::SystemErrorText(c.code, kFile).find(kFile),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(WindowsErrorText, AnNtStatusInHexWithItsName) {
+  struct Case {
+    DWORD code;
+    const char* shown;  // what the text begins with
+  };
+  const Case cases[] = {
+      {0xC000001Du, "error 0xC000001D (EXCEPTION_ILLEGAL_INSTRUCTION)"},
+      {0xC0000005u, "error 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)"},
+      {0x80000003u, "error 0x80000003 (EXCEPTION_BREAKPOINT)"},
+      {0xC0000135u, "error 0xC0000135"},  // STATUS_DLL_NOT_FOUND: no exception
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string shown = hostkit::SystemErrorText(c.code, kFile);
+    EXPECT_EQ(shown.compare(0, strlen(c.shown), c.shown), 0) << shown;
+    EXPECT_EQ(shown.find(std::to_string(c.code)), std::string::npos) << shown;
+    // Only a name, or a text, follows; or the word that there is none.
+    const std::string rest = shown.substr(strlen(c.shown));
+    EXPECT_TRUE(rest.empty() || rest.compare(0, 2, ": ") == 0) << shown;
+    if (!strchr(c.shown, '(')) {
+      EXPECT_FALSE(rest.empty()) << shown;
+    }
+  }
+}
+
+TEST(WindowsErrorText, ACodeWithNoText) {
+  ASSERT_TRUE(SystemText(0xFFFF, {}).empty());
+  EXPECT_EQ(hostkit::SystemErrorText(0xFFFF, kFile),
+            "error 65535: the system has no text for it");
+}
+
+}  // namespace
