@@ -82,9 +82,9 @@ struct Source {
 };
 Source SourceOf(uint32_t item) {
   item &= ~kItemFlags;
-  const nl_item time = _NL_TIME_CODESET;
+  constexpr nl_item time = _NL_TIME_CODESET;
   // The item `from` places after the first of a run, in each form.
-  const auto run = [time](int first, int wideFirst, uint32_t from) {
+  const auto run = [](int first, int wideFirst, uint32_t from) {
     const int at = static_cast<int>(from);
     return Source{first + at, wideFirst + at, time};
   };
