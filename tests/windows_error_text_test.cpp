@@ -69,28 +69,44 @@ TEST(WindowsErrorText, TheSystemsTextWithTheFileWhereItIsTheFile) {
   }
 }
 
+// ntdll's text for an NTSTATUS, which Windows has and Wine has not; empty
+// when it has none.
+std::string StatusText(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE |
+          FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      GetModuleHandleW(L"ntdll.dll"), code, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length ? hostkit::Utf8FromWide(text) : std::string();
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' ||
+                              message.back() == '\r' || message.back() == ' '))
+    message.pop_back();
+  return message;
+}
+
 TEST(WindowsErrorText, AnNtStatusInHexWithItsName) {
   struct Case {
     DWORD code;
-    const char* shown;  // what the text begins with
+    const char* shown;  // the code, and its name where it is an exception's
+    bool named;
   };
   const Case cases[] = {
-      {0xC000001Du, "error 0xC000001D (EXCEPTION_ILLEGAL_INSTRUCTION)"},
-      {0xC0000005u, "error 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)"},
-      {0x80000003u, "error 0x80000003 (EXCEPTION_BREAKPOINT)"},
-      {0xC0000135u, "error 0xC0000135"},  // STATUS_DLL_NOT_FOUND: no exception
+      {0xC000001Du, "error 0xC000001D (EXCEPTION_ILLEGAL_INSTRUCTION)", true},
+      {0xC0000005u, "error 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)", true},
+      {0x80000003u, "error 0x80000003 (EXCEPTION_BREAKPOINT)", true},
+      {0xC0000135u, "error 0xC0000135", false},  // STATUS_DLL_NOT_FOUND
+      {0x00010000u, "error 0x00010000", false},  // just beyond Win32's
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    const std::string shown = hostkit::SystemErrorText(c.code, kFile);
-    EXPECT_EQ(shown.compare(0, strlen(c.shown), c.shown), 0) << shown;
-    EXPECT_EQ(shown.find(std::to_string(c.code)), std::string::npos) << shown;
-    // Only a name, or a text, follows; or the word that there is none.
-    const std::string rest = shown.substr(strlen(c.shown));
-    EXPECT_TRUE(rest.empty() || rest.compare(0, 2, ": ") == 0) << shown;
-    if (!strchr(c.shown, '(')) {
-      EXPECT_FALSE(rest.empty()) << shown;
-    }
+    const std::string text = StatusText(c.code);
+    const std::string expected =
+        !text.empty() ? std::string(c.shown) + ": " + text
+        : c.named     ? std::string(c.shown)
+                  : std::string(c.shown) + ": the system has no text for it";
+    EXPECT_EQ(hostkit::SystemErrorText(c.code, kFile), expected);
   }
 }
 
