@@ -11,23 +11,19 @@
 namespace hostkit {
 namespace {
 
-// The platforms a plugin file can be built for, by the words of its header
-// that say so, and the bundle folder whose inspector loads it.
+// The bundle's platforms (platforms.txt): the words of a plugin file's
+// header that say it is built for one, and the folder whose inspector loads
+// it.
 struct Platform {
   bool pe;           // a PE image (else ELF)
   int elfClass;      // ELF: 1 for 32-bit, 2 for 64-bit
   unsigned machine;  // ELF e_machine, or the PE Machine word
   const char* what;
-  const char* folder;     // null where LocaleInfo is not built
+  const char* folder;
   const char* inspector;  // that folder's inspector; null where it has none
   const char* loader;     // what loads such a plugin
 };
-// The bundle's (platforms.txt), then others a file may be built for.
-constexpr Platform kPlatforms[] = {
-    LOCALEINFO_BUNDLE_PLATFORMS,
-    {false, 1, 3, "a 32-bit x86 Linux shared object", nullptr, nullptr,
-     nullptr},
-};
+constexpr Platform kPlatforms[] = {LOCALEINFO_BUNDLE_PLATFORMS};
 
 // This program's own platform.
 const Platform* OwnPlatform() { return &kPlatforms[LOCALEINFO_OWN_PLATFORM]; }
@@ -190,10 +186,6 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
                : std::string(elfClass == 2 ? "a 64-bit" : "a 32-bit") +
                      " ELF shared object") +
            " for machine " + machineText +
-           ", for which LocaleInfo is not built";
-  }
-  if (!found->folder) {
-    return path + ": this is " + found->what +
            ", for which LocaleInfo is not built";
   }
   if (!found->inspector) {
