@@ -1,7 +1,8 @@
 // Small plugins that do what LocaleInfo must never do, for the inspector to
 // face: built once per kind, each with ODD_PLUGIN_<KIND> defined.
 //   UNCALLABLE  sound functions whose parameters (a String, a lone Double)
-//               a host of ours cannot pass, beside one it can
+//               a host of ours cannot pass, beside two it can (one named
+//               with bytes that are no text)
 //   MALFORMED   a null declaration, malformed ones (one with bytes that are
 //               no text), a null entry, a declaration that is no text of
 //               the plugin's, an entry that is data, a class with no method
@@ -158,6 +159,7 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
       {LOCALEINFO_ENTRY(Shout), nullptr, "Shout(text as String) as String"},
       {LOCALEINFO_ENTRY(Half), nullptr, "Half(x as Double) as Double"},
       {LOCALEINFO_ENTRY(Answer), nullptr, "Answer as Integer"},
+      {LOCALEINFO_ENTRY(Answer), nullptr, "Stray\xFF\xF2 as Integer"},
   };
   for (const MethodRecord& record : kGlobals) Register(record);
 #elif defined(ODD_PLUGIN_MALFORMED)

@@ -69,7 +69,7 @@ class Checker {
       const std::vector<Value> arguments = GlobalArguments(signature);
       Running(Step::kCalling, ShownCall(signature.name, arguments));
       const auto value = TryCallEntry(*record, false, arguments);
-      const std::string call = signature.name;
+      const std::string call = ShownName(signature.name);
       if (!value) {
         mismatches.push_back(call + ": cannot be called");
       } else if (value->string || value->integer || value->boolean ||

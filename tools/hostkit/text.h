@@ -59,7 +59,13 @@ std::string ShownScalar(const Value& value);
 // host never built; anything else by ShownScalar.
 std::string Shown(const RecordingHost& host, const Value& value);
 
-// A call as written in a program: DayName(1), IUDateString(1, 1), GetDateTime.
+// A name or a declaration of the plugin's as the messages show it: as it
+// is when every byte is printable ASCII, else Quoted, as any other string
+// is shown: "Stray\xFF\xF2 as Widget".
+std::string ShownName(const std::string& text);
+
+// A call as written in a program: DayName(1), IUDateString(1, 1), GetDateTime
+// (its name as ShownName shows it).
 std::string ShownCall(const std::string& name,
                       const std::vector<Value>& arguments);
 

@@ -142,15 +142,7 @@ std::vector<std::string> Faults(const Report& report) {
 }  // namespace
 
 std::string DeclarationOf(const RecordAnswers& entry) {
-  if (entry.declaration) {
-    // Bytes that are no printable text are shown as in any other string.
-    for (const char* at = entry.declaration; *at; ++at) {
-      const auto byte = static_cast<unsigned char>(*at);
-      if (byte < 0x20 || byte >= 0x7F)
-        return hostkit::Quoted(entry.declaration);
-    }
-    return entry.declaration;
-  }
+  if (entry.declaration) return hostkit::ShownName(entry.declaration);
   if (!entry.record) return "(a null record)";
   if (!entry.readable) return "(a record outside the plugin)";
   return entry.record->declaration ? "(a declaration outside the plugin)"
