@@ -17,7 +17,8 @@
 #   x86-run   after adding i386, its libc6 and libstdc++6 (the machine's
 #             kernel runs i386 programs itself)
 #   analysis  clang-tidy, cppcheck, clang-format, clang and its libFuzzer;
-#             gdb and unzip
+#             gdb and unzip (the analysis of the Windows builds' units also
+#             needs the windows and windows-arm64 groups' compilers)
 #   bench     Google Benchmark
 #   old-libc:ARCH  Debian 11's C library for amd64, arm64, armhf or i386
 #             (tools/old-libc-root, unpacked in the user's cache)

@@ -55,6 +55,8 @@ std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
   size_t sections = Word16(header + (wide ? 0x3C : 0x30));
   if (sectionsAt != 0 && sections == 0) sections = 1;  // the count in entry 0
   std::vector<Reach> reach;
+  // Two 16-bit words: their product fits 32 bits, on any host.
+  // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
   reach.push_back({"program headers need", Sum(tableAt, entrySize * count)});
   // Read only with the size the loader takes (it refuses any other), so
   // that no header makes this read more than 65535 entries' worth.
@@ -77,6 +79,8 @@ std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
   reach.push_back({"segments need", segments});
   if (sectionsAt != 0) {
     reach.push_back(
+        // Two 16-bit words (or 1): their product fits 32 bits.
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
         {"section headers need", Sum(sectionsAt, sectionSize * sections)});
   }
   return reach;
@@ -88,6 +92,8 @@ std::vector<Reach> PeReach(uint64_t peAt, const unsigned char* image,
   const size_t count = Word16(image + 6);
   const uint64_t tableAt = peAt + 24 + Word16(image + 20);
   std::vector<Reach> reach;
+  // A 16-bit count: 40 times it fits 32 bits.
+  // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
   reach.push_back({"section headers need", Sum(tableAt, 40 * count)});
   std::string table(40 * count, '\0');
   uint64_t sections = 0;
