@@ -89,15 +89,15 @@ std::string StatusText(DWORD code) {
 TEST(WindowsErrorText, AnNtStatusInHexWithItsName) {
   struct Case {
     DWORD code;
-    const char* shown;  // the code, and its name where it is an exception's
-    bool named;
+    bool named;         // an exception's code
+    const char* shown;  // the code, and its name where it has one
   };
   const Case cases[] = {
-      {0xC000001Du, "error 0xC000001D (EXCEPTION_ILLEGAL_INSTRUCTION)", true},
-      {0xC0000005u, "error 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)", true},
-      {0x80000003u, "error 0x80000003 (EXCEPTION_BREAKPOINT)", true},
-      {0xC0000135u, "error 0xC0000135", false},  // STATUS_DLL_NOT_FOUND
-      {0x00010000u, "error 0x00010000", false},  // just beyond Win32's
+      {0xC000001Du, true, "error 0xC000001D (EXCEPTION_ILLEGAL_INSTRUCTION)"},
+      {0xC0000005u, true, "error 0xC0000005 (EXCEPTION_ACCESS_VIOLATION)"},
+      {0x80000003u, true, "error 0x80000003 (EXCEPTION_BREAKPOINT)"},
+      {0xC0000135u, false, "error 0xC0000135"},  // STATUS_DLL_NOT_FOUND
+      {0x00010000u, false, "error 0x00010000"},  // just beyond Win32's
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
