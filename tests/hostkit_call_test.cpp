@@ -299,6 +299,33 @@ TEST(ShownText, QuotesEveryByte) {
   EXPECT_EQ(hostkit::Quoted(""), "\"\"");
 }
 
+// A name or declaration: as it is where every byte is printable ASCII (a
+// quote and a backslash too: a declaration has neither), else quoted as
+// any text is; and so is a call's name.
+TEST(ShownText, ShowsANameAsItIsOnlyWhereItIsPrintable) {
+  struct Case {
+    std::string name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"DayName(n as Integer) as String", "DayName(n as Integer) as String"},
+      {" ~", " ~"},
+      {"", ""},
+      {"Stray\xFF\xF2 as Integer", "\"Stray\\xFF\\xF2 as Integer\""},
+      {"A\x7F", "\"A\\x7F\""},
+      {"A\x1F", "\"A\\x1F\""},
+      {"A\x80", "\"A\\x80\""},
+      {"Tab\tName", "\"Tab\\x09Name\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(hostkit::ShownName(c.name), c.shown);
+  }
+  EXPECT_EQ(hostkit::ShownCall("Odd\xFF", {}), "\"Odd\\xFF\"");
+  EXPECT_EQ(hostkit::ShownCall("Odd\xFF", {hostkit::Integer(2)}),
+            "\"Odd\\xFF\"(2)");
+}
+
 // A text with its byte count, and converted from the locale's codeset where
 // any byte was escaped; a text that is not one in that codeset is shown
 // escaped there too. Scalars and calls as a program writes them.

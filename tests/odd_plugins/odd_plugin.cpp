@@ -1,14 +1,16 @@
 // Small plugins that do what LocaleInfo must never do, for the inspector to
 // face: built once per kind, each with ODD_PLUGIN_<KIND> defined.
 //   UNCALLABLE  sound functions whose parameters (a String, a lone Double)
-//               a host of ours cannot pass, beside one it can
-//   MALFORMED   a null declaration, a malformed one, a null entry, a
-//               declaration that is no text of the plugin's, an entry that
-//               is data, a class with no method table
+//               a host of ours cannot pass, beside two it can (one named
+//               with bytes that are no text)
+//   MALFORMED   a null declaration, malformed ones (one with bytes that are
+//               no text), a null entry, a declaration that is no text of
+//               the plugin's, an entry that is data, a class with no method
+//               table
 //   EMPTY       an entry that registers nothing
 //   NO_ENTRY    no REALPluginMain at all
-//   WRONG       global functions answering 42, their argument and True,
-//               and the LocaleInfo class
+//   WRONG       global functions answering 42, their argument, True and
+//               0.25, and the LocaleInfo class
 //               wrong in every way the inspector's check must see: wrong
 //               answers, nil for text, a string the host never built, a
 //               method missing and one the host cannot call
@@ -25,6 +27,8 @@
 //               (exit(0) in DayName(2)) or exit-handler (an exit handler
 //               that calls _exit(3), the plugin pinned so that the handler
 //               runs as the process exits, not as it is unloaded)
+//   LOAD_TRAP   an illegal instruction as the file is loaded (a static
+//               initializer's), before its entry can be looked up
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -75,6 +79,7 @@ template <typename Entry>
   return text;
 }
 [[maybe_unused]] HostDouble LOCALEINFO_CALL Half(HostDouble x) { return x / 2; }
+[[maybe_unused]] HostDouble LOCALEINFO_CALL Quarter() { return 0.25; }
 
 // The wrong answers, one entry per shape of LocaleInfo method.
 [[maybe_unused]] HostString LOCALEINFO_CALL WrongText(HostObject) {
@@ -210,6 +215,10 @@ struct Faults {
 
 }  // namespace
 
+#if defined(ODD_PLUGIN_LOAD_TRAP)
+__attribute__((constructor)) static void TrapAtLoad() { __builtin_trap(); }
+#endif
+
 #if !defined(ODD_PLUGIN_NO_ENTRY)
 extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
   gResolver = resolver;
@@ -218,6 +227,7 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
       {LOCALEINFO_ENTRY(Shout), nullptr, "Shout(text as String) as String"},
       {LOCALEINFO_ENTRY(Half), nullptr, "Half(x as Double) as Double"},
       {LOCALEINFO_ENTRY(Answer), nullptr, "Answer as Integer"},
+      {LOCALEINFO_ENTRY(Answer), nullptr, "Stray\xFF\xF2 as Integer"},
   };
   for (const MethodRecord& record : kGlobals) Register(record);
 #elif defined(ODD_PLUGIN_MALFORMED)
@@ -228,6 +238,7 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
       {LOCALEINFO_ENTRY(Answer), nullptr, reinterpret_cast<const char*>(16)},
       {reinterpret_cast<HostFunction>(&gResolver), nullptr,
        "DataEntry as Integer"},
+      {LOCALEINFO_ENTRY(Answer), nullptr, "Stray\xFF\xF2 as Widget"},
   };
   for (const MethodRecord& record : kGlobals) Register(record);
   static const ClassRecord kTableless = ClassOf("Tableless", nullptr, 3);
@@ -248,13 +259,14 @@ extern "C" void LOCALEINFO_CALL REALPluginMain(HostResolver resolver) {
   Register(kFaulty);
 #elif defined(ODD_PLUGIN_WRONG)
   // Global functions must answer their type's zero value whatever they are
-  // passed: these answer 42, their argument, and True.
+  // passed: these answer 42, their argument, True and 0.25.
   static const MethodRecord kGlobals[] = {
       {LOCALEINFO_ENTRY(Answer), nullptr, "GetDateTime as Integer"},
       {LOCALEINFO_ENTRY(Echo), nullptr,
        "DateSerial(serial as Integer) as Integer"},
       {LOCALEINFO_ENTRY(Yes), nullptr,
        "IsLeapYear(year as Integer) as Boolean"},
+      {LOCALEINFO_ENTRY(Quarter), nullptr, "Microseconds as Double"},
   };
   // Looked up once, so that the names asked for stay one of each.
   if (const auto add = Find<RegisterMethodEntry>("PluginRegisterMethod")) {

@@ -27,7 +27,9 @@ endfunction()
 foreach(kind uncallable malformed empty no_entry wrong bad_count crash hang)
   localeinfo_add_odd_plugin(${kind})
 endforeach()
-# Its faults (exit, an exit handler) are the C library's calls.
+# Their faults need what a runtime gives: exit and an exit handler, and a
+# static initializer that the runtime's DLL entry point runs.
 if(LOCALEINFO_CXX_RUNTIME)
   localeinfo_add_odd_plugin(faulty)
+  localeinfo_add_odd_plugin(load_trap)
 endif()

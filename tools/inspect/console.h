@@ -36,4 +36,9 @@ int Print(FILE* stream, const char* format, ...)
     __attribute__((format(LOCALEINFO_CONSOLE_FORMAT, 2, 3)));
 int PutText(const char* text, FILE* stream);
 
+// How many of the last bytes of the text begin a character that the text
+// does not finish (0 to 3): what a Windows console's Write holds back until
+// the rest comes.
+size_t UnfinishedTail(const char* text, size_t size);
+
 }  // namespace console

@@ -141,8 +141,8 @@ std::vector<std::string> Faults(const Report& report) {
 
 }  // namespace
 
-const char* DeclarationOf(const RecordAnswers& entry) {
-  if (entry.declaration) return entry.declaration;
+std::string DeclarationOf(const RecordAnswers& entry) {
+  if (entry.declaration) return hostkit::ShownName(entry.declaration);
   if (!entry.record) return "(a null record)";
   if (!entry.readable) return "(a record outside the plugin)";
   return entry.record->declaration ? "(a declaration outside the plugin)"
@@ -178,7 +178,8 @@ Report Collect(const std::string& path, Mode mode) {
   Examine(&report, !check);
   if (report.malformed) report.faults = Faults(report);
   if (check && !report.malformed) {
-    report.mismatches = hostkit::CheckAnswers(*report.host, &report.nils);
+    report.mismatches =
+        hostkit::CheckAnswers(*report.host, &report.nils, &report.notes);
   }
   ListEvents(&report);
   return report;

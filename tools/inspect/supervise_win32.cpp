@@ -8,6 +8,7 @@
 
 #include "tools/hostkit/child_win32.h"
 #include "tools/hostkit/plugin_file.h"
+#include "tools/hostkit/text.h"
 #include "tools/inspect/supervise_shared.h"
 
 namespace supervise {
