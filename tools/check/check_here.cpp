@@ -27,6 +27,7 @@ Record* gRecord = nullptr;
 // loads each (platforms.txt).
 struct Platform {
   bool pe;
+  // cppcheck-suppress unusedStructMember ; a column of the shared rows
   int elfClass;
   unsigned machine;
   const char* what;
@@ -166,7 +167,7 @@ bool LookAtFile(const wchar_t* path) {
     line.PrintError();
     return false;
   }
-  const HANDLE file =
+  HANDLE file =
       CreateFileW(path, GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -544,7 +545,7 @@ class Checker {
   }
 
   const int judged_;
-  Line line_;
+  Line line_{};
 };
 
 // The check proper: its exit status.

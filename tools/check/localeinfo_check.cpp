@@ -123,6 +123,7 @@ bool ParseArguments(Options* options, int* status) {
 int Help() {
   wchar_t beside[kRoom];
   if (!bare::BesideProgram(beside, kRoom)) beside[0] = L'\0';
+  // cppcheck-suppress unassignedVariable ; each text is put into it with <<
   Line line;
   const char* const kText[] = {
       "usage: localeinfo-check [--timeout SECONDS] [PLUGIN]",
@@ -218,9 +219,8 @@ void Tell(Line& line, const Record& record, bool hung, int64_t seconds,
 // with it: its exit status, with what ended it on standard error.
 int Supervise(const Options& options) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-  const HANDLE mapping =
-      CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
-                         kSharedSize, nullptr);
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited,
+                                      PAGE_READWRITE, 0, kSharedSize, nullptr);
   unsigned char* shared = mapping ? static_cast<unsigned char*>(MapViewOfFile(
                                         mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0))
                                   : nullptr;
@@ -254,14 +254,14 @@ int Supervise(const Options& options) {
   wchar_t number[24];
   const char* digits = handle.Terminated();
   int n = 0;
-  for (; digits[n] && n < 23; ++n) number[n] = static_cast<wchar_t>(digits[n]);
+  for (; n < 23 && digits[n]; ++n) number[n] = static_cast<wchar_t>(digits[n]);
   number[n] = L'\0';
   put(number);
   command[at] = L'\0';
 
   // In a job that ends with this program, so that nothing the plugin
   // starts outlives the check.
-  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
   if (job) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
     limits.BasicLimitInformation.LimitFlags =
@@ -324,14 +324,14 @@ int Supervise(const Options& options) {
 int Child(const wchar_t* handle) {
   char digits[24];
   int length = 0;
-  for (; handle[length] && length < 23; ++length) {
+  for (; length < 23 && handle[length]; ++length) {
     digits[length] = static_cast<char>(handle[length]);
   }
   digits[length] = '\0';
   int64_t number = 0;
   if (!bare::ParseNumber(digits, &number)) return 2;
-  const HANDLE mapping =
-      reinterpret_cast<HANDLE>(static_cast<uintptr_t>(number));
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle, passed as its number
+  HANDLE mapping = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(number));
   auto* shared = static_cast<unsigned char*>(
       MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
   if (!shared) return 2;
