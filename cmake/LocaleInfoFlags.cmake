@@ -28,7 +28,7 @@ endif()
 if(LOCALEINFO_RELEASE)
   # The later map wins where both match (the build tree is in the tree).
   set(maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-      -ffile-prefix-map=${PROJECT_BINARY_DIR}=LocaleInfo-${PROJECT_VERSION}-src)
+      -ffile-prefix-map=${PROJECT_BINARY_DIR}=LocaleInfo-${LOCALEINFO_VERSION}-src)
   add_compile_options(${maps})
   # Also for the link-time optimizer's own unit, compiled where it links.
   add_link_options(${maps})

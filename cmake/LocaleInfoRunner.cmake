@@ -1,18 +1,18 @@
 # How the build's test executables run: under the platform row's runner
-# (LOCALEINFO_RUNNER, from cmake/platforms.cmake), Wine (for ARM64 too) in
+# (LOCALEINFO_ROW_RUNNER, from cmake/platforms.cmake), Wine (for ARM64 too) in
 # a prefix of this build's own, or qemu-user. Included once, from the top
 # of the tree, after cmake/platforms.cmake.
 
-if(LOCALEINFO_RUNNER MATCHES "^wine")
+if(LOCALEINFO_ROW_RUNNER MATCHES "^wine")
   set(LOCALEINFO_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
   set(LOCALEINFO_WINE_OPTIONS "")
-  if(LOCALEINFO_RUNNER STREQUAL wine-arm64)
+  if(LOCALEINFO_ROW_RUNNER STREQUAL wine-arm64)
     set(LOCALEINFO_WINE_OPTIONS --arm64)
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run
       ${LOCALEINFO_WINE_OPTIONS} ${LOCALEINFO_WINEPREFIX})
-elseif(LOCALEINFO_RUNNER)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${LOCALEINFO_RUNNER})
+elseif(LOCALEINFO_ROW_RUNNER)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${LOCALEINFO_ROW_RUNNER})
 endif()
 
 # localeinfo_add_wine_prefix_tests(): the build's one Wine prefix as the

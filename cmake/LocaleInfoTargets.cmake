@@ -111,7 +111,11 @@ endfunction()
 #                           tests/so_image_check);
 #   LOCALEINFO_FLOOR_CHECK  the C library floor check, FILE... following
 #                           (ELF only);
-#   LOCALEINFO_PLUGIN_OBJECTS  our objects in the plugin.
+#   LOCALEINFO_PLUGIN_OBJECTS  our objects in the plugin;
+#   LOCALEINFO_CHECK_IMAGE_CHECK  the check of localeinfo-check, built with
+#                           no runtime, whose arguments follow: EXE
+#                           [--symbols FILE] (tests/check_image_check;
+#                           ARM64 only).
 # The target's binutils are named by their common prefix (such as
 # /usr/bin/aarch64-linux-gnu-, or /usr/lib/llvm-19/bin/llvm- for LLVM's
 # tools), and the ELF machine by its platform row's e_machine.
@@ -126,6 +130,8 @@ if(LOCALEINFO_AS_SHIPPED)
     set(LOCALEINFO_TOOL_PREFIX ${LOCALEINFO_LLVM_BIN}/llvm-)
     set(LOCALEINFO_IMAGE_CHECK ${PROJECT_SOURCE_DIR}/tests/dll_image_check
         --arm64 ${LOCALEINFO_TOOL_PREFIX})
+    set(LOCALEINFO_CHECK_IMAGE_CHECK
+        ${PROJECT_SOURCE_DIR}/tests/check_image_check ${LOCALEINFO_TOOL_PREFIX})
   elseif(WIN32)
     string(REGEX REPLACE "g\\+\\+(-posix|-win32)?$" "" LOCALEINFO_TOOL_PREFIX
            "${CMAKE_CXX_COMPILER}")
@@ -135,7 +141,7 @@ if(LOCALEINFO_AS_SHIPPED)
     string(REGEX REPLACE "readelf$" "" LOCALEINFO_TOOL_PREFIX
            "${CMAKE_READELF}")
     set(LOCALEINFO_IMAGE_CHECK ${PROJECT_SOURCE_DIR}/tests/so_image_check
-        ${LOCALEINFO_TOOL_PREFIX} ${LOCALEINFO_MACHINE})
+        ${LOCALEINFO_TOOL_PREFIX} ${LOCALEINFO_ROW_MACHINE})
     set(LOCALEINFO_FLOOR_CHECK ${PROJECT_SOURCE_DIR}/tests/elf_floor_check
         ${LOCALEINFO_TOOL_PREFIX})
   endif()
@@ -154,12 +160,14 @@ endfunction()
 
 # What scripts/package.sh takes from a shipped build, written into its tree:
 #   package.env   the version, the binutils and the files to ship (the
-#                 plugin, then the inspector where the target has one), as
+#                 plugin, then the inspector where the target has one, or
+#                 localeinfo-check where the platform's row ships it), as
 #                 shell assignments;
-#   image-check PLUGIN SYMBOLS [INSPECTOR]
+#   image-check PLUGIN SYMBOLS [PROGRAM [PROGRAM_SYMBOLS]]
 #                 (a bash script) the image checks of the plugin (stripped, SYMBOLS its
 #                 separated debug information) and, on ELF, the floor check
-#                 of the inspector.
+#                 of the inspector; where localeinfo-check ships, its
+#                 image check.
 function(localeinfo_write_package_files)
   if(NOT LOCALEINFO_AS_SHIPPED OR NOT TARGET LocaleInfo)
     return()
@@ -167,6 +175,8 @@ function(localeinfo_write_package_files)
   set(files $<TARGET_FILE_NAME:LocaleInfo>)
   if(TARGET localeinfo-inspect)
     string(APPEND files " $<TARGET_FILE_NAME:localeinfo-inspect>")
+  elseif(" ${LOCALEINFO_ROW_SHIPS} " MATCHES " check ")
+    string(APPEND files " $<TARGET_FILE_NAME:localeinfo-check>")
   endif()
   if(WIN32)
     set(elf "")
@@ -177,7 +187,7 @@ function(localeinfo_write_package_files)
   localeinfo_shell_words(readelf "${CMAKE_READELF}")
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package.env CONTENT
 "# Written by CMake: what scripts/package.sh ships of this build.
-version=${PROJECT_VERSION}
+version=${LOCALEINFO_VERSION}
 objcopy=${objcopy}
 readelf=${readelf}
 elf=${elf}
@@ -188,12 +198,15 @@ files=(${files})
   if(LOCALEINFO_FLOOR_CHECK)
     localeinfo_shell_words(floor ${LOCALEINFO_FLOOR_CHECK})
     set(floor "[ $# -lt 3 ] || ${floor} \"$3\" >&2\n")
+  elseif(LOCALEINFO_CHECK_IMAGE_CHECK AND " ${LOCALEINFO_ROW_SHIPS} " MATCHES " check ")
+    localeinfo_shell_words(floor ${LOCALEINFO_CHECK_IMAGE_CHECK})
+    set(floor "[ $# -lt 4 ] || ${floor} \"$3\" --symbols \"$4\" || exit 1\n")
   endif()
   # (Run with bash: CMake 3.25 aborts on FILE_PERMISSIONS with CONTENT.)
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/image-check CONTENT
 "#!/usr/bin/env bash
 # Written by CMake: the image checks of this build's plugin.
-# image-check PLUGIN SYMBOLS [INSPECTOR]
+# image-check PLUGIN SYMBOLS [PROGRAM [PROGRAM_SYMBOLS]]
 set -u
 objects=($<JOIN:${LOCALEINFO_PLUGIN_OBJECTS}, >)
 ${check} \"$1\" --symbols \"$2\" \"\${objects[@]}\" || exit 1

@@ -12,7 +12,7 @@
 # root's C and C++ headers alone, and the root's libraries and C start-up
 # files come first on the link path.
 #
-# LOCALEINFO_ARCH (the platform row's) names the architecture as Debian
+# LOCALEINFO_ROW_ARCH (the platform row's) names the architecture as Debian
 # does; LOCALEINFO_CXX_FLAGS, if set, are the target's own C++ flags. The root
 # lives outside the tree (see tools/old-libc-root), made at the first
 # configure that needs it and shared by every build and clone; its path is
@@ -21,11 +21,11 @@
 # path, for the tests that run on it.
 execute_process(
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/old-libc-root
-          ${LOCALEINFO_ARCH}
+          ${LOCALEINFO_ROW_ARCH}
   OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE
   RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
-  message(FATAL_ERROR "could not make Debian 11's root for ${LOCALEINFO_ARCH}")
+  message(FATAL_ERROR "could not make Debian 11's root for ${LOCALEINFO_ROW_ARCH}")
 endif()
 set(LOCALEINFO_OLD_LIBC ${root})
 # The compiler's triple names the root's GCC folder; Debian's multiarch

@@ -5,8 +5,12 @@
 #
 # Sets LOCALEINFO_PLATFORMS, the folders in the table's order, and for
 # each folder F and column C the variable LOCALEINFO_PLATFORM_<F>_<C>;
-# for the build's own row, LOCALEINFO_<C> (LOCALEINFO_FOLDER,
-# LOCALEINFO_RUNNER, LOCALEINFO_ARCH, ...), with "-" read as empty.
+# for the build's own row, LOCALEINFO_ROW_<C> (LOCALEINFO_ROW_FOLDER,
+# LOCALEINFO_ROW_RUNNER, LOCALEINFO_ROW_ARCH, ...), with "-" read as empty.
+# The ROW_ in the name keeps a column from meeting an option: a normal
+# variable made before option() runs hides it (policy CMP0077), and one
+# made after hides its cache entry, so a column named like an option
+# ("release", LOCALEINFO_RELEASE) would decide it for every build.
 include_guard()
 if(NOT LOCALEINFO_PLATFORM)
   set(LOCALEINFO_PLATFORM linux-x86_64)
@@ -31,7 +35,7 @@ foreach(line IN LISTS lines)
     set(LOCALEINFO_PLATFORM_${folder}_${column} "${value}")
     if(folder STREQUAL LOCALEINFO_PLATFORM)
       string(TOUPPER ${column} upper)
-      set(LOCALEINFO_${upper} "${value}")
+      set(LOCALEINFO_ROW_${upper} "${value}")
     endif()
   endforeach()
 endforeach()
@@ -64,10 +68,14 @@ function(localeinfo_write_platform_header file)
         math(EXPR class "${${row}_bits} / 32")
         set(inspector "${folder}/localeinfo-inspect")
       endif()
-      if(NOT " ${${row}_ships} " MATCHES " inspector ")
-        set(inspector nullptr)
-      else()
+      # The folder's program that loads its plugin: the inspector, else
+      # the check built with no runtime.
+      if(" ${${row}_ships} " MATCHES " inspector ")
         set(inspector "\"${inspector}\"")
+      elseif(" ${${row}_ships} " MATCHES " check " AND format STREQUAL "pe")
+        set(inspector "\"${folder}\\\\localeinfo-check.exe\"")
+      else()
+        set(inspector nullptr)
       endif()
       if(rows)
         string(APPEND rows ",")

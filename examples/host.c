@@ -224,7 +224,7 @@ typedef struct {
     }                                                                   \
     return 1;                                                           \
   } while (0)
-/* NOLINTEND(bugprone-macro-parentheses) */
+// NOLINTEND(bugprone-macro-parentheses)
 
 /* Whether the parameters are these types, each a letter of `shape`:
  * I Integer, B Boolean, D Double. */
@@ -262,6 +262,10 @@ static int Call(HostFunction entry, int method, HostObject object,
  * A double is written without handing printf a variadic double, which Wine
  * for ARM64's msvcrt reads from the wrong register: a whole number in
  * decimal, any other exactly, in C's hexadecimal form (what %a writes). */
+/* Each write below fits the room its caller gives: at most 26 bytes for a
+ * number, kCallRoom for a call. msvcrt.dll, the ARM64 build's C library, has
+ * sprintf but no C99 snprintf. */
+// NOLINTBEGIN(clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling)
 static void PutDouble(char* out, double value) {
   union {
     double number;
@@ -321,6 +325,7 @@ static void PutCall(char* out, const char* name, const Signature* signature,
   }
   if (signature->count) sprintf(out, ")");
 }
+// NOLINTEND(clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling)
 
 static void PrintAnswer(Type type, const Answer* answer) {
   char number[48];

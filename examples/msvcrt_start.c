@@ -8,6 +8,7 @@
 
 /* msvcrt's own record of the start-up settings: the new-handler mode. */
 typedef struct {
+  /* cppcheck-suppress unusedStructMember ; msvcrt's to read */
   int newMode;
 } StartupInfo;
 

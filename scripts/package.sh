@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every platform optimized and writes the release bundle:
 #   dist/LocaleInfo-<version>.zip         the plugin and localeinfo-inspect
-#                                         for each platform (the plugin
-#                                         alone where the platform has no
+#                                         for each platform (localeinfo-check
+#                                         where the platform has no
 #                                         inspector), the user's
 #                                         README, LICENSE, CHANGELOG.md and
 #                                         THIRD-PARTY-NOTICES, in
@@ -25,20 +25,53 @@
 #
 # In an unpacked source archive, which has no .git, the commit and its time
 # come from scripts/archive-commit (filled in by git archive), and the
-# same two zips are made, byte for byte; no source archive is made there.
+# same two zips are made, byte for byte; no source archive is made there,
+# and nothing there needs git.
+#
+# In a clone it packages only a clean tree: the source archive holds the
+# commit, so binaries built from changes not committed would be ones that
+# their own source archive does not rebuild. A tree with such changes (or
+# files git does not ignore and does not hold) is refused, and the files
+# named.
+#
+#   scripts/package.sh [--dirty]
+#
+# --dirty, for trying things, packages the tree as it is all the same: the
+# version is marked "-dirty" everywhere it shows (the zips' and folders'
+# names, the plugins' and inspectors' version texts and version resources)
+# and no source archive is made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+label=
+case ${1-} in
+  "") ;;
+  --dirty) label=-dirty ;;
+  *) echo "usage: scripts/package.sh [--dirty]" >&2; exit 2 ;;
+esac
 . scripts/setup.sh
 . scripts/platforms.sh
-# shellcheck disable=SC2046  # each row's groups, one word each
-localeinfo_setup build $(localeinfo_platform_groups build) || exit 1
-
 . scripts/archive-commit
 if [[ $archive_commit =~ ^[0-9a-f]{40}$ ]]; then
   unpacked_archive=1
-  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$archive_time}
+  git=
 else
   unpacked_archive=
+  git=git
+fi
+# shellcheck disable=SC2046  # each row's groups, one word each
+localeinfo_setup build $git $(localeinfo_platform_groups build) || exit 1
+
+if [ -n "$unpacked_archive" ]; then
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$archive_time}
+else
+  changed=$(git status --porcelain --untracked-files=all)
+  if [ -n "$changed" ] && [ -z "$label" ]; then
+    echo "scripts/package.sh: the tree has changes that are not committed," \
+         "and the source archive holds the commit alone; commit them, or" \
+         "set them aside, and package again (or try them with --dirty):" >&2
+    echo "$changed" >&2
+    exit 1
+  fi
   SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 fi
 export SOURCE_DATE_EPOCH
@@ -53,7 +86,7 @@ mkdir -p dist
 notices=()  # folder/binary=its link map
 while IFS='|' read -r folder preset <&3; do
   echo "== $folder" >&2
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DLOCALEINFO_VERSION_LABEL="$label" >/dev/null
   cmake --build --preset "$preset" >&2
   . "build/$preset/package.env"
   name=LocaleInfo-$version
@@ -85,9 +118,11 @@ while IFS='|' read -r folder preset <&3; do
     chmod 0644 "${debugfile[$file]}"
     notices+=("$folder/$file=build/$preset/maps/${file%.*}.map")
   done
-  # The plugin first, then the inspector where the folder has one.
+  # The plugin first, then the folder's program (its inspector, or
+  # localeinfo-check), each with its debug file.
   checked=("$out/${files[0]}" "${debugfile[${files[0]}]}")
-  [ "${#files[@]}" -lt 2 ] || checked+=("$out/${files[1]}")
+  [ "${#files[@]}" -lt 2 ] ||
+    checked+=("$out/${files[1]}" "${debugfile[${files[1]}]}")
   bash "build/$preset/image-check" "${checked[@]}" ||
     { echo "== $folder: the image check failed" >&2; exit 1; }
 done 3< <(localeinfo_platforms folder release)
@@ -103,7 +138,9 @@ chmod 0644 "$stage/$name/README.md" "$stage/$name/LICENSE" \
 tools/make-zip "dist/$name.zip" "$stage/$name"
 tools/make-zip "dist/$name-debug.zip" "$stage/$name-debug"
 sums=("$name.zip" "$name-debug.zip")
-if [ -n "$unpacked_archive" ]; then
+if [ -n "$label" ]; then
+  echo "== a bundle marked $label: no source archive is made for it" >&2
+elif [ -n "$unpacked_archive" ]; then
   echo "== these sources are the source archive of commit $archive_commit" \
        "(no .git): no source archive is made here; the one they came from" \
        "is $name-src.tar.gz" >&2

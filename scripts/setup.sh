@@ -3,7 +3,10 @@
 # otherwise printing the exact command to run.
 
 # What a command needs comes in groups; each command names its own:
-#   build     cmake, ninja, g++, binutils, git, python3, Debian's keyring
+#   build     cmake, ninja, g++, binutils, python3, Debian's keyring
+#   git       git, for what reads the repository: the packaging in a clone
+#             (not in an unpacked source archive, which has none) and the
+#             tests
 #   tests     googletest, tzdata, locales-all, locales
 #   windows   MinGW-w64 for i686 and x86-64
 #   windows-arm64  LLVM 19's clang, lld and tools (the ARM64 DLL's
@@ -33,12 +36,14 @@ localeinfo_missing_packages() {
       command -v ninja >/dev/null || echo ninja-build
       command -v g++ >/dev/null || echo g++
       command -v objdump >/dev/null || echo binutils
-      command -v git >/dev/null || echo git
       # The release bundle's zip writer, and the tests' scripts.
       command -v python3 >/dev/null || echo python3
       # Checks the packages of Debian 11's C library (tools/old-libc-root).
       [ -f /usr/share/keyrings/debian-archive-keyring.gpg ] ||
         echo debian-archive-keyring
+      ;;
+    git)
+      command -v git >/dev/null || echo git
       ;;
     tests)
       [ -f /usr/src/googletest/CMakeLists.txt ] || echo googletest

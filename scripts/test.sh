@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 . scripts/setup.sh
 . scripts/platforms.sh
 # shellcheck disable=SC2046  # each row's groups, one word each
-localeinfo_setup build tests analysis bench \
+localeinfo_setup build git tests analysis bench \
   $(localeinfo_platform_groups build run) ||
   exit 1
 
@@ -93,13 +93,16 @@ preset() {
   ctest --preset "$1"
 }
 
-# bundle: the bundle as users get it, packaged here in dist/, and what needs
-# only its files: its Linux folders on the oldest C library it is for, its
+# bundle: the packaging of a tree with changes, refused and with --dirty;
+# the bundle as users get it, packaged here in dist/, and what needs only
+# its files: its Linux folders on the oldest C library it is for, its
 # notices, its debugging commands as the user README gives them, and its
 # rebuild from its source archive (a part, run by start).
 # shellcheck disable=SC2317
 bundle() {
   local check failed=0
+  echo "== tests/package_changed_tree"
+  tests/package_changed_tree || failed=1
   bash scripts/package.sh || return 1
   echo "== its Linux folders on Debian 11's C library"
   tests/old_libc_bundle dist/LocaleInfo-*[0-9].zip || failed=1

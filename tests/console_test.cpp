@@ -62,4 +62,74 @@ TEST_F(ConsoleTest, PutTextReturnsWhatFputsReturns) {
   EXPECT_EQ(Written(), "a \xE2\x82\xAC");
 }
 
+// A stream that takes no byte (one open for reading only): every writer
+// answers the failure its stdio counterpart does, for a text formatted on
+// the stack and for one longer than that.
+TEST(ConsoleFailure, AStreamThatRefusesEveryByte) {
+  FILE* refusing = fopen("console_failure.in", "w+b");
+  ASSERT_NE(refusing, nullptr);
+  fclose(refusing);
+  refusing = fopen("console_failure.in", "rb");
+  ASSERT_NE(refusing, nullptr);
+  const std::string longer(5000, 'x');
+  EXPECT_FALSE(console::Write(refusing, "abc", 3));
+  EXPECT_EQ(console::Print(refusing, "%s", "abc"), -1);
+  EXPECT_EQ(console::Print(refusing, "%s", longer.c_str()), -1);
+  EXPECT_EQ(console::PutText("abc", refusing), EOF);
+  // Nothing to write is no failure.
+  EXPECT_TRUE(console::Write(refusing, "", 0));
+  EXPECT_EQ(console::Print(refusing, "%s", ""), 0);
+  fclose(refusing);
+  remove("console_failure.in");
+}
+
+// A text cut anywhere in or after characters of one to four bytes: what
+// begins the last, unfinished character is held back, nothing else. Bytes
+// that are no UTF-8 hold nothing back but what begins a character.
+TEST(ConsoleTail, HoldsBackAnUnfinishedLastCharacter) {
+  struct Case {
+    const char* text;
+    size_t held;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"a", 0},
+      {"a\xC3", 1},
+      {"a\xC3\xA4", 0},
+      {"\xE2", 1},
+      {"\xE2\x82", 2},
+      {"\xE2\x82\xAC", 0},
+      {"x\xF0", 1},
+      {"x\xF0\x9F", 2},
+      {"x\xF0\x9F\x98", 3},  // U+1F600 short of its last byte
+      {"x\xF0\x9F\x98\x80", 0},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98", 3},
+      {"\x80", 0},
+      {"\x80\x80\x80\x80", 0},  // continuation bytes alone
+      {"\xE2\x82\xAC\x80", 0},  // one too many
+      {"\xC3\xA4\xE2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(console::UnfinishedTail(c.text, strlen(c.text)), c.held);
+  }
+}
+
+#if !defined(_WIN32)
+// A stream that takes only the first 8 bytes of a write (an unbuffered
+// stream over 8 bytes of memory): the write failed, not succeeded.
+TEST(ConsoleFailure, AStreamThatTakesPartOfAWrite) {
+  for (const size_t size : {9, 16, 2000}) {
+    SCOPED_TRACE(size);
+    char memory[8];
+    FILE* small = fmemopen(memory, sizeof memory, "w");
+    ASSERT_NE(small, nullptr);
+    setvbuf(small, nullptr, _IONBF, 0);
+    const std::string text(size, 'y');
+    EXPECT_FALSE(console::Write(small, text.data(), text.size()));
+    fclose(small);
+  }
+}
+#endif
+
 }  // namespace

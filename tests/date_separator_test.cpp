@@ -109,6 +109,13 @@ TEST(DateSeparator, LongGapsAndGapsWithLetters) {
       // What else strftime's syntax allows: widths, %h for %b, %n and %t,
       // a century parted from its year, and text before the first field.
       {L"%10d.%10m.%Y", L"."},
+      // Each flag strftime knows, before a width or not.
+      {L"%#d.%#m.%Y", L"."},
+      {L"%_d/%_m/%Y", L"/"},
+      {L"%-d-%-m-%Y", L"-"},
+      {L"%0d.%0m.%Y", L"."},
+      {L"%^d %^b %Y", L" "},
+      {L"%#3d:%_-2m:%Y", L":"},
       {L"%d %h %Y", L" "},
       {L"%d%n%m%n%Y", L"\n"},
       {L"%d%t%b%t%Y", L"\t"},

@@ -14,6 +14,7 @@
 #include "tools/hostkit/declaration.h"
 #include "tools/hostkit/recording_host.h"
 #include "tools/hostkit/text.h"
+#include "tools/hostkit/watch.h"
 
 namespace {
 
@@ -115,6 +116,34 @@ TEST(CallEntry, EveryShapeReachesTheEntryAsDeclared) {
       hostkit::CallEntry(Record(&Plain, "Red as Color"), false, {});
   EXPECT_EQ(color.color, 0x00FF0000u);
   EXPECT_EQ(gSeen.calls, 1);
+}
+
+// The step the watched inspection was at while an entry ran.
+hostkit::Watch gWatch;
+hostkit::Step gStepInCall = hostkit::Step::kStarting;
+HostInteger LOCALEINFO_CALL NotesTheStep(HostInteger n) {
+  gStepInCall = hostkit::Current();
+  return n;
+}
+
+// The record says the plugin's call is running while it is, and that it
+// has returned once it has, with the call kept: a fault of the host's own
+// code after it is not told as the call's.
+TEST(CallEntry, TheWatchSaysTheCallReturnedOnceItHas) {
+  hostkit::Start(&gWatch);
+  hostkit::WatchWith(&gWatch);
+  hostkit::Running(hostkit::Step::kCalling, "Same(5)");
+  const auto value = hostkit::TryCallEntry(
+      Record(&NotesTheStep, "Same(n as Integer) as Integer"), false,
+      {hostkit::Integer(5)});
+  const hostkit::Step after = hostkit::Current();
+  hostkit::WatchWith(nullptr);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->integer, 5);
+  EXPECT_EQ(gStepInCall, hostkit::Step::kCalling);
+  EXPECT_EQ(after, hostkit::Step::kAnswered);
+  EXPECT_STREQ(gWatch.call, "Same(5)");
+  EXPECT_TRUE(hostkit::Sound(gWatch));
 }
 
 TEST(CallEntry, RefusesWhatItCannotPassWithoutACall) {
@@ -268,6 +297,33 @@ TEST(ShownText, QuotesEveryByte) {
         << byte;
   }
   EXPECT_EQ(hostkit::Quoted(""), "\"\"");
+}
+
+// A name or declaration: as it is where every byte is printable ASCII (a
+// quote and a backslash too: a declaration has neither), else quoted as
+// any text is; and so is a call's name.
+TEST(ShownText, ShowsANameAsItIsOnlyWhereItIsPrintable) {
+  struct Case {
+    std::string name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"DayName(n as Integer) as String", "DayName(n as Integer) as String"},
+      {" ~", " ~"},
+      {"", ""},
+      {"Stray\xFF\xF2 as Integer", "\"Stray\\xFF\\xF2 as Integer\""},
+      {"A\x7F", "\"A\\x7F\""},
+      {"A\x1F", "\"A\\x1F\""},
+      {"A\x80", "\"A\\x80\""},
+      {"Tab\tName", "\"Tab\\x09Name\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(hostkit::ShownName(c.name), c.shown);
+  }
+  EXPECT_EQ(hostkit::ShownCall("Odd\xFF", {}), "\"Odd\\xFF\"");
+  EXPECT_EQ(hostkit::ShownCall("Odd\xFF", {hostkit::Integer(2)}),
+            "\"Odd\\xFF\"(2)");
 }
 
 // A text with its byte count, and converted from the locale's codeset where

@@ -184,10 +184,20 @@ TEST(PosixLocale, FollowsTheResultRulesOfTheWin32Call) {
   for (LCTYPE item : {0u, 0x01u, 0x27u, 0x50u, 0x100Du, 0x1010u, 0xFFFFFFFFu}) {
     EXPECT_EQ(QueryTextTable(locale, item, buffer, sizeof buffer), 0) << item;
   }
-  // Flags that change nothing here are ignored; a numeric item can answer
-  // its value as four raw bytes; a text item cannot.
-  EXPECT_EQ(Item(locale, 0x80000000u | 0x30), "Sonntag");
-  EXPECT_EQ(Item(locale, 0x40000000u | 0x30), "Sonntag");
+  // Flags that change nothing here are ignored, by text and numeric items
+  // alike (LOCALE_NOUSEROVERRIDE, LOCALE_USE_CP_ACP); a numeric item can
+  // answer its value as four raw bytes; a text item cannot.
+  for (const LCTYPE flags : {0x80000000u, 0x40000000u, 0xC0000000u}) {
+    SCOPED_TRACE(flags);
+    EXPECT_EQ(Item(locale, flags | 0x30), "Sonntag");
+    EXPECT_EQ(Item(locale, flags | 0x0D), "0");
+    EXPECT_EQ(Item(locale, flags | 0x1B), "3");
+    DWORD number = 99;
+    EXPECT_EQ(QueryTextTable(locale, flags | 0x20000000u | 0x0D,
+                             reinterpret_cast<char*>(&number), 4),
+              4);
+    EXPECT_EQ(number, 0u);
+  }
   DWORD value = 99;
   EXPECT_EQ(QueryTextTable(locale, 0x20000000u | 0x1B,
                            reinterpret_cast<char*>(&value), 4),

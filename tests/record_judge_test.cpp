@@ -177,6 +177,12 @@ TEST(RecordJudge, ClassRecords) {
        "a method count of -1"},
       {"methods with no table", [](ClassRecord* c) { c->methods = nullptr; },
        "no method table for 4 methods"},
+      {"no methods and no table",
+       [](ClassRecord* c) {
+         c->methods = nullptr;
+         c->methodCount = 0;
+       },
+       ""},
       {"one method with no table",
        [](ClassRecord* c) {
          c->methods = nullptr;

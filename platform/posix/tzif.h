@@ -11,9 +11,9 @@
 // cannot answer as the C library would it refuses, and the caller asks the
 // C library instead. Times are 64-bit seconds whatever time_t is.
 //
-// No heap, no exceptions: the caller owns every record, of fixed size.
-#ifndef LOCALEINFO_PLATFORM_POSIX_TZIF_H_
-#define LOCALEINFO_PLATFORM_POSIX_TZIF_H_
+// No heap, no exceptions.
+// The caller owns every record, of fixed size.
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -114,5 +114,3 @@ struct Stretch {
 bool StretchAt(const Zone& zone, Time instant, Stretch* stretch);
 
 }  // namespace platform::posix::tzif
-
-#endif  // LOCALEINFO_PLATFORM_POSIX_TZIF_H_

@@ -2,9 +2,9 @@
 // is /etc/localtime; a value (a leading ':' dropped; the empty one standing
 // for "Universal") is a file, absolute or under TZDIR or the zone folder,
 // and when no such file opens, a rule; where neither gives a zone, UTC.
-// Nothing is opened that the C library would not open for the same value.
-#ifndef LOCALEINFO_PLATFORM_POSIX_ZONE_SOURCE_H_
-#define LOCALEINFO_PLATFORM_POSIX_ZONE_SOURCE_H_
+// Nothing is opened that the C library would not open for the same
+// value.
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -51,5 +51,3 @@ bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
               FileIdentity* file, ReadBuffer* buffer);
 
 }  // namespace platform::posix
-
-#endif  // LOCALEINFO_PLATFORM_POSIX_ZONE_SOURCE_H_

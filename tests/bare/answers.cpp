@@ -10,8 +10,8 @@
 //
 // Exit status 0; 1 when a declaration of tests/support/declarations.h
 // cannot be read.
-#include "tests/bare/kit.h"
 #include "tests/support/declarations.h"
+#include "tools/bare/kit.h"
 #include "tools/hostkit/check_cases.h"
 #include "tools/hostkit/win32_truth.h"
 

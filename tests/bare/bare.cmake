@@ -17,35 +17,13 @@
 if(NOT WIN32 OR NOT TARGET LocaleInfo)
   return()
 endif()
-if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
-  # Their 64-bit arithmetic would need libgcc's helpers on 32-bit x86.
+if(NOT TARGET bare_kit)
   message(FATAL_ERROR "tests/bare builds for 64-bit Windows only")
 endif()
 
 set(bare ${CMAKE_CURRENT_LIST_DIR})
 
-# What the programs import, and no more: MinGW-w64's import libraries where
-# the target has its runtime, else those made from the .def files here.
-if(LOCALEINFO_CXX_RUNTIME)
-  set(bare_imports kernel32 advapi32)
-else()
-  localeinfo_import_library(bare_kernel32 ${bare}/kernel32.def)
-  localeinfo_import_library(bare_advapi32 ${bare}/advapi32.def)
-  set(bare_imports bare_kernel32 bare_advapi32)
-endif()
-
-# Freestanding: no exceptions, no run-time type information, no stack
-# probes (__chkstk is the C runtime's), the kit's own entry point, and the
-# plugin's own memory functions (no C library is linked).
-add_library(bare_kit OBJECT ${bare}/kit.cpp
-            ${PROJECT_SOURCE_DIR}/tools/hostkit/win32_truth.cpp)
-localeinfo_add_memory_functions(bare_kit)
-target_compile_options(bare_kit PUBLIC -ffreestanding -fno-exceptions
-                       -fno-rtti -mno-stack-arg-probe)
-target_link_libraries(bare_kit PUBLIC localeinfo_warnings)
-target_link_options(bare_kit INTERFACE -nostdlib -Wl,-e,Start
-                    -Wl,--subsystem,console)
-
+# On the host kit of tools/bare/kit.cmake.
 foreach(program e2e sweep threads answers)
   add_executable(bare_${program} ${bare}/${program}.cpp)
   target_link_libraries(bare_${program} PRIVATE bare_kit ${bare_imports})
@@ -72,4 +50,16 @@ list(APPEND bare_tests bare_sweep bare_threads)
 # After the run's one Wine prefix is up.
 if(LOCALEINFO_WINEPREFIX)
   set_tests_properties(${bare_tests} PROPERTIES FIXTURES_REQUIRED wine)
+endif()
+
+# localeinfo-check, built with the same kit, facing the sound plugin, the
+# odd plugins and damaged copies (tests/check_odd_files).
+if(TARGET localeinfo-check)
+  add_test(NAME check_odd_files COMMAND
+    ${PROJECT_SOURCE_DIR}/tests/check_odd_files ${LOCALEINFO_ROW_FOLDER}
+    $<TARGET_FILE:localeinfo-check> $<TARGET_FILE:LocaleInfo>
+    ${CMAKE_BINARY_DIR}/odd -- ${CMAKE_CROSSCOMPILING_EMULATOR})
+  if(LOCALEINFO_WINEPREFIX)
+    set_tests_properties(check_odd_files PROPERTIES FIXTURES_REQUIRED wine)
+  endif()
 endif()

@@ -14,8 +14,8 @@
 // Exit status 0 when every check passed, 1 otherwise.
 #include <windows.h>
 
-#include "tests/bare/kit.h"
 #include "tests/support/declarations.h"
+#include "tools/bare/kit.h"
 #include "tools/hostkit/check_cases.h"
 #include "tools/hostkit/win32_truth.h"
 
@@ -296,27 +296,6 @@ class Case {
   Line line_;
 };
 
-// The platform's own answer to a case whose answer is text; false for a
-// case of another kind.
-bool PlatformText(const hostkit::MethodCase& kase, Text* text) {
-  switch (kase.expected) {
-    case hostkit::Expected::kItem:
-      hostkit::win32::Item(kase.item, kase.capacity, text);
-      return true;
-    case hostkit::Expected::kCurrency:
-      hostkit::win32::Currency(text);
-      return true;
-    case hostkit::Expected::kComputerName:
-      hostkit::win32::ComputerName(text);
-      return true;
-    case hostkit::Expected::kUserName:
-      hostkit::win32::UserName(text);
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Every case of the check, then the months that every locale tested has.
 void AnswersAsThePlatformDoes(const ClassRecord& c) {
   bool zoneRead = false;
@@ -325,7 +304,7 @@ void AnswersAsThePlatformDoes(const ClassRecord& c) {
   for (const hostkit::MethodCase& kase : hostkit::kMethodCases) {
     Case call(c, kase);
     Text text;
-    if (PlatformText(kase, &text)) {
+    if (hostkit::win32::CaseText(kase, &text)) {
       call.ExpectText(text);
       continue;
     }

@@ -11,7 +11,7 @@
 //
 // Exit status 0 when every check passed, 1 otherwise.
 #include "localeinfo/locale_items.h"
-#include "tests/bare/kit.h"
+#include "tools/bare/kit.h"
 #include "tools/hostkit/win32_truth.h"
 
 namespace {

@@ -10,7 +10,7 @@
 // Exit status 0 when every check passed, 1 otherwise.
 #include <windows.h>
 
-#include "tests/bare/kit.h"
+#include "tools/bare/kit.h"
 
 namespace {
 

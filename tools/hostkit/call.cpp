@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "tools/hostkit/call_shapes.h"
+#include "tools/hostkit/watch.h"
 
 namespace hostkit {
 
@@ -33,8 +34,10 @@ std::optional<Value> TryCallEntry(const MethodRecord& record, bool classMethod,
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i].type != signature.parameters[i]) return std::nullopt;
   }
-  return shape->call(classMethod, record.entry, signature.result,
-                     arguments.data());
+  const Value value = shape->call(classMethod, record.entry, signature.result,
+                                  arguments.data());
+  Returned();  // at once: what runs from here on is the inspection's own
+  return value;
 }
 
 Value CallEntry(const MethodRecord& record, bool classMethod,

@@ -53,6 +53,7 @@ class Checker {
 
   std::vector<std::string> mismatches;
   std::vector<std::string> nils;
+  std::vector<std::string> notes;
 
   // The seven global functions ask nothing of the platform: each answers
   // the zero value of its type, whatever its arguments.
@@ -68,7 +69,7 @@ class Checker {
       const std::vector<Value> arguments = GlobalArguments(signature);
       Running(Step::kCalling, ShownCall(signature.name, arguments));
       const auto value = TryCallEntry(*record, false, arguments);
-      const std::string call = signature.name;
+      const std::string call = ShownName(signature.name);
       if (!value) {
         mismatches.push_back(call + ": cannot be called");
       } else if (value->string || value->integer || value->boolean ||
@@ -173,6 +174,8 @@ class Checker {
         return ExpectValue(c.method, arguments, &Value::integer, delta_);
       case Expected::kDaylight:
         ReadZone();
+        if (!zoneNote_.empty())
+          notes.push_back(std::string(c.method) + ": " + zoneNote_);
         return ExpectValue(c.method, arguments, &Value::boolean,
                            HostBoolean{daylight_});
       case Expected::kZero:
@@ -188,7 +191,7 @@ class Checker {
   // daylight flag are held to the same reading.
   void ReadZone() {
     if (zoneRead_) return;
-    Oracle::Zone(&delta_, &daylight_);
+    Oracle::Zone(&delta_, &daylight_, &zoneNote_);
     zoneRead_ = true;
   }
 
@@ -199,6 +202,7 @@ class Checker {
   bool zoneRead_ = false;
   HostInteger delta_ = 0;
   bool daylight_ = false;
+  std::string zoneNote_;
 };
 
 }  // namespace
@@ -216,11 +220,13 @@ std::vector<Value> GlobalArguments(const Signature& signature) {
 }
 
 std::vector<std::string> CheckAnswers(const RecordingHost& host,
-                                      std::vector<std::string>* nils) {
+                                      std::vector<std::string>* nils,
+                                      std::vector<std::string>* notes) {
   Checker checker(host);
   checker.Globals();
   checker.Methods();
   if (nils) *nils = checker.nils;
+  if (notes) *notes = checker.notes;
   return checker.mismatches;
 }
 

@@ -18,9 +18,12 @@ namespace hostkit {
 // With `nils`, also each call whose answer is nil, as the platform's is,
 // because the platform's text is longer than the method's buffer holds:
 // "DayNameAbbrev(1): nil (the platform's text is 12 bytes; this method
-// holds 9)".
-std::vector<std::string> CheckAnswers(const RecordingHost& host,
-                                      std::vector<std::string>* nils = nullptr);
+// holds 9)". With `notes`, each answer that is the platform's though the
+// platform's own word for it differs, and why: "LocationDlsFlag: the C
+// library says isdst=1: ...".
+std::vector<std::string> CheckAnswers(
+    const RecordingHost& host, std::vector<std::string>* nils = nullptr,
+    std::vector<std::string>* notes = nullptr);
 
 // Why the platform's own answer to a LocaleInfo method's call is nil, when
 // it is because its text is longer than the method's buffer holds: "the

@@ -38,29 +38,43 @@ std::string Encoded(const std::wstring& wide, const char* codeset) {
   return out;
 }
 
+// A stateful decoder (CP1255's, which holds a letter back in case a
+// point that combines with it follows) writes a character only once it
+// knows the next, or when flushed: before a byte that is no character, and
+// at the end of the text.
 std::wstring Decoded(const std::string& text, const char* codeset) {
-  iconv_t decoder = iconv_open("WCHAR_T", codeset);
   std::wstring out;
+  iconv_t decoder = iconv_open("WCHAR_T", codeset);
+  if (decoder == NoConverter()) {
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      out += byte < 0x80 ? static_cast<wchar_t>(byte) : L'?';
+    }
+    return out;
+  }
   char* from = const_cast<char*>(text.data());
   size_t fromLeft = text.size();
-  while (fromLeft > 0) {
-    wchar_t character;
-    char* to = reinterpret_cast<char*>(&character);
-    size_t toLeft = sizeof character;
-    const unsigned char byte = static_cast<unsigned char>(*from);
-    if (decoder == NoConverter()) {
-      out += byte < 0x80 ? static_cast<wchar_t>(byte) : L'?';
-      ++from, --fromLeft;
-    } else if (iconv(decoder, &from, &fromLeft, &to, &toLeft) ==
-                   static_cast<size_t>(-1) &&
-               errno != E2BIG) {
+  for (;;) {
+    wchar_t characters[32];
+    char* to = reinterpret_cast<char*>(characters);
+    size_t toLeft = sizeof characters;
+    const bool flush = fromLeft == 0;
+    const size_t done = flush ? iconv(decoder, nullptr, nullptr, &to, &toLeft)
+                              : iconv(decoder, &from, &fromLeft, &to, &toLeft);
+    const int error = done == static_cast<size_t>(-1) ? errno : 0;
+    out.append(characters, (sizeof characters - toLeft) / sizeof(wchar_t));
+    if (error == E2BIG) continue;
+    if (flush) break;
+    if (error != 0) {
+      to = reinterpret_cast<char*>(characters);
+      toLeft = sizeof characters;
+      iconv(decoder, nullptr, nullptr, &to, &toLeft);  // what it held back
+      out.append(characters, (sizeof characters - toLeft) / sizeof(wchar_t));
       out += L'?';
       ++from, --fromLeft;
-    } else {
-      out += character;
     }
   }
-  if (decoder != NoConverter()) iconv_close(decoder);
+  iconv_close(decoder);
   return out;
 }
 

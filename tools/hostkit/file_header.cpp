@@ -20,7 +20,8 @@ struct Platform {
   unsigned machine;  // ELF e_machine, or the PE Machine word
   const char* what;
   const char* folder;
-  const char* inspector;  // that folder's inspector; null where it has none
+  const char* inspector;  // that folder's program that loads it (its
+                          // inspector, or its check); null where none does
   const char* loader;     // what loads such a plugin
 };
 constexpr Platform kPlatforms[] = {LOCALEINFO_BUNDLE_PLATFORMS};
@@ -33,12 +34,19 @@ uint64_t Sum(uint64_t a, uint64_t b) {
   return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
+// The end of any plugin file: no PE image is 4 GiB or more, no 32-bit ELF
+// file's offsets reach past it, and no shared object of a few hundred KiB
+// becomes one. A header that places a table beyond it is damaged, not cut.
+constexpr uint64_t kAnyFileEnd = uint64_t{1} << 32;
+
 // How far into the file the parts the loader maps reach, each part from
 // the header's tables: a file shorter than any of them was cut short (a
 // download stopped early), and mapping it would fault wherever the code
 // or data missing is touched.
 struct Reach {
-  const char* part;  // "segments need", in the words of the message
+  const char* what;   // "section headers", in the words of the messages
+  const char* needs;  // "section headers need"
+  std::string field;  // the header's field that places it: "e_shoff"
   uint64_t end;
 };
 
@@ -55,14 +63,13 @@ std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
   size_t sections = Word16(header + (wide ? 0x3C : 0x30));
   if (sectionsAt != 0 && sections == 0) sections = 1;  // the count in entry 0
   std::vector<Reach> reach;
-  // Two 16-bit words: their product fits 32 bits, on any host.
-  // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
-  reach.push_back({"program headers need", Sum(tableAt, entrySize * count)});
+  reach.push_back({"program headers", "program headers need", "e_phoff",
+                   Sum(tableAt, uint64_t{entrySize} * count)});
   // Read only with the size the loader takes (it refuses any other), so
   // that no header makes this read more than 65535 entries' worth.
   const bool readable = entrySize == (wide ? 56u : 32u);
   std::string table(readable ? entrySize * count : 0, '\0');
-  uint64_t segments = 0;
+  Reach segments = {"segments", "segments need", {}, 0};
   if (!table.empty() &&
       read(tableAt, table.data(), table.size()) == table.size()) {
     for (size_t i = 0; i < count; ++i) {
@@ -71,17 +78,18 @@ std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
       if (Word32(entry) != 1) continue;  // PT_LOAD
       const uint64_t offset = wide ? Word64(entry + 8) : Word32(entry + 4);
       const uint64_t size = wide ? Word64(entry + 0x20) : Word32(entry + 0x10);
-      if (size > 0 && Sum(offset, size) > segments) {
-        segments = Sum(offset, size);
+      // A segment with no bytes in the file reads none, wherever it is.
+      if (size > 0 && Sum(offset, size) > segments.end) {
+        segments.end = Sum(offset, size);
+        segments.field =
+            "p_offset and p_filesz of program header " + std::to_string(i);
       }
     }
   }
-  reach.push_back({"segments need", segments});
+  reach.push_back(segments);
   if (sectionsAt != 0) {
-    reach.push_back(
-        // Two 16-bit words (or 1): their product fits 32 bits.
-        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
-        {"section headers need", Sum(sectionsAt, sectionSize * sections)});
+    reach.push_back({"section headers", "section headers need", "e_shoff",
+                     Sum(sectionsAt, uint64_t{sectionSize} * sections)});
   }
   return reach;
 }
@@ -92,11 +100,11 @@ std::vector<Reach> PeReach(uint64_t peAt, const unsigned char* image,
   const size_t count = Word16(image + 6);
   const uint64_t tableAt = peAt + 24 + Word16(image + 20);
   std::vector<Reach> reach;
-  // A 16-bit count: 40 times it fits 32 bits.
-  // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
-  reach.push_back({"section headers need", Sum(tableAt, 40 * count)});
+  reach.push_back({"section headers", "section headers need",
+                   "e_lfanew and SizeOfOptionalHeader",
+                   Sum(tableAt, uint64_t{40} * count)});
   std::string table(40 * count, '\0');
-  uint64_t sections = 0;
+  Reach sections = {"sections", "sections need", {}, 0};
   if (!table.empty() &&
       read(tableAt, table.data(), table.size()) == table.size()) {
     for (size_t i = 0; i < count; ++i) {
@@ -104,10 +112,14 @@ std::vector<Reach> PeReach(uint64_t peAt, const unsigned char* image,
           reinterpret_cast<const unsigned char*>(table.data()) + i * 40;
       const uint64_t size = Word32(entry + 16);  // SizeOfRawData
       const uint64_t at = Word32(entry + 20);    // PointerToRawData
-      if (size > 0 && Sum(at, size) > sections) sections = Sum(at, size);
+      if (size > 0 && Sum(at, size) > sections.end) {
+        sections.end = Sum(at, size);
+        sections.field = "PointerToRawData and SizeOfRawData of section " +
+                         std::to_string(i);
+      }
     }
   }
-  reach.push_back({"sections need", sections});
+  reach.push_back(sections);
   return reach;
 }
 
@@ -117,10 +129,22 @@ std::string CutShort(const std::string& path, uint64_t size, const char* part,
          part + " " + std::to_string(need);
 }
 
+// What a part of `size` bytes' file says of the file: cut short where the
+// part's end lies past the file's, damaged where it lies past any file's.
+std::string Judged(const std::string& path, uint64_t size, const Reach& part) {
+  if (part.end <= size) return {};
+  if (part.end > kAnyFileEnd) {
+    return path + " is damaged: by its header's " + part.field + ", its " +
+           part.what + " would end at byte " + std::to_string(part.end) +
+           ", beyond any plugin file";
+  }
+  return CutShort(path, size, part.needs, part.end);
+}
+
 }  // namespace
 
 std::string JudgeHeader(const std::string& path, uint64_t size,
-                        const Reader& read) {
+                        const Reader& read, bool* versionOnly) {
   unsigned char header[64] = {};
   const size_t length = read(0, header, sizeof header);
   if (length == 0) return path + " is empty, not a plugin file";
@@ -133,6 +157,10 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
                              "\x7F"
                              "ELF",
                              4)) {
+    if (header[4] != 1 && header[4] != 2) {  // ELFCLASS32, ELFCLASS64
+      return path + " is an ELF file of class " + std::to_string(header[4]) +
+             ", which is no ELF file the inspector knows: not a plugin file";
+    }
     const size_t headerSize = header[4] == 1 ? 52 : 64;
     if (length < headerSize) {
       return CutShort(path, size, "header needs", headerSize);
@@ -153,6 +181,12 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
   } else if (length >= 2 && header[0] == 'M' && header[1] == 'Z') {
     if (length < 64) return CutShort(path, size, "MS-DOS header needs", 64);
     peAt = Word32(header + 0x3C);
+    // Its e_lfanew places the PE header: one that lies past the file's end
+    // is cut off (or the word is damaged), not an MS-DOS program's.
+    std::string past = Judged(
+        path, size,
+        {"PE header", "PE header needs", "e_lfanew", Sum(peAt, sizeof image)});
+    if (!past.empty()) return past;
     if (read(peAt, image, sizeof image) != sizeof image ||
         memcmp(image, "PE\0\0", 4) != 0) {
       return path + " is an MS-DOS program, not a plugin file";
@@ -179,7 +213,8 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
   if (found == own) {
     for (const Reach& part :
          pe ? PeReach(peAt, image, read) : ElfReach(header, read)) {
-      if (part.end > size) return CutShort(path, size, part.part, part.end);
+      std::string judged = Judged(path, size, part);
+      if (!judged.empty()) return judged;
     }
     return {};
   }
@@ -194,6 +229,7 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
            " for machine " + machineText +
            ", for which LocaleInfo is not built";
   }
+  if (versionOnly) *versionOnly = pe && own->pe;
   if (!found->inspector) {
     return path + ": this is " + found->what + "; " + found->loader +
            " loads it, and no inspector of this bundle can";

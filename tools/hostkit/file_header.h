@@ -29,9 +29,12 @@ inline uint64_t Word64(const unsigned char* p) {
 // The platform a file's first bytes name, or why they name none, as
 // LookAtFile words it for the file at `path` of `size` bytes; for a file of
 // this program's platform, whether it holds all the loader maps. Empty when
-// the file is a plugin file of this platform, whole.
+// the file is a plugin file of this platform, whole. With `versionOnly`,
+// also whether the file is a DLL of another platform of the bundle while
+// this program is a Windows one: its version resource is read without
+// loading it, though nothing else is.
 std::string JudgeHeader(const std::string& path, uint64_t size,
-                        const Reader& read);
+                        const Reader& read, bool* versionOnly = nullptr);
 
 // The bytes of an ELF file's read-only data section, where the version text
 // is: the section headers are read, then that section alone, so the file's

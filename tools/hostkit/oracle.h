@@ -42,8 +42,10 @@ class Oracle {
   // state read at construction.
   //
   // The offset east of Greenwich in force now, in seconds, and whether
-  // daylight time is, as Windows presents them.
-  static void Zone(HostInteger* delta, bool* daylight);
+  // daylight time is, as Windows presents them; and in `note`, why the
+  // platform's own daylight flag says otherwise where it does (empty where
+  // it does not).
+  static void Zone(HostInteger* delta, bool* daylight, std::string* note);
   // The computer's name and the user's logon name, nil when the platform
   // has none that fits the plugin's buffer.
   static Text ComputerName();

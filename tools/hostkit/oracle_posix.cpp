@@ -70,91 +70,110 @@ constexpr uint32_t kItemFlags = platform::kLocaleNoUserOverride |
                                 platform::kLocaleUseCpAcp;  // change no text
 constexpr int kNoItem = -1;
 
-// The C library's item behind a Win32 locale item, and the item naming
-// the codeset its category's data is in. Win32 day items run Monday to
-// Sunday, the C library's Sunday to Saturday; month names are the forms a
-// name takes standing alone.
+// The C library's item behind a Win32 locale item, its wide form (the
+// locale's Unicode data; kNoItem where the C library has none) and the item
+// naming the codeset its category's byte data is in. Win32 day items run
+// Monday to Sunday, the C library's Sunday to Saturday; month names are the
+// forms a name takes standing alone.
 struct Source {
   int item;
+  int wide;
   nl_item codeset;
 };
 Source SourceOf(uint32_t item) {
   item &= ~kItemFlags;
-  const nl_item time = _NL_TIME_CODESET;
-  if (item == platform::kLocaleS1159) return {AM_STR, time};
-  if (item == platform::kLocaleS2359) return {PM_STR, time};
+  constexpr nl_item time = _NL_TIME_CODESET;
+  // The item `from` places after the first of a run, in each form.
+  const auto run = [](int first, int wideFirst, uint32_t from) {
+    const int at = static_cast<int>(from);
+    return Source{first + at, wideFirst + at, time};
+  };
+  if (item == platform::kLocaleS1159) return {AM_STR, _NL_WAM_STR, time};
+  if (item == platform::kLocaleS2359) return {PM_STR, _NL_WPM_STR, time};
   if (item >= platform::kLocaleSDayName1 &&
       item <= platform::kLocaleSDayName7) {
-    return {
-        static_cast<int>(DAY_1 + (item - platform::kLocaleSDayName1 + 1) % 7),
-        time};
+    return run(DAY_1, _NL_WDAY_1, (item - platform::kLocaleSDayName1 + 1) % 7);
   }
   if (item >= platform::kLocaleSAbbrevDayName1 &&
       item <= platform::kLocaleSAbbrevDayName7) {
-    return {static_cast<int>(ABDAY_1 +
-                             (item - platform::kLocaleSAbbrevDayName1 + 1) % 7),
-            time};
+    return run(ABDAY_1, _NL_WABDAY_1,
+               (item - platform::kLocaleSAbbrevDayName1 + 1) % 7);
   }
   if (item >= platform::kLocaleSMonthName1 &&
       item <= platform::kLocaleSMonthName12) {
-    return {static_cast<int>(ALTMON_1 + (item - platform::kLocaleSMonthName1)),
-            time};
+    return run(ALTMON_1, _NL_WALTMON_1, item - platform::kLocaleSMonthName1);
   }
   if (item >= platform::kLocaleSAbbrevMonthName1 &&
       item <= platform::kLocaleSAbbrevMonthName12) {
-    return {static_cast<int>(_NL_ABALTMON_1 +
-                             (item - platform::kLocaleSAbbrevMonthName1)),
-            time};
+    return run(_NL_ABALTMON_1, _NL_WABALTMON_1,
+               item - platform::kLocaleSAbbrevMonthName1);
   }
   if (item == platform::kLocaleSDecimal)
-    return {RADIXCHAR, _NL_NUMERIC_CODESET};
-  if (item == platform::kLocaleSThousand) return {THOUSEP, _NL_NUMERIC_CODESET};
+    return {RADIXCHAR, kNoItem, _NL_NUMERIC_CODESET};
+  if (item == platform::kLocaleSThousand)
+    return {THOUSEP, kNoItem, _NL_NUMERIC_CODESET};
   if (item == platform::kLocaleSCurrency)
-    return {CURRENCY_SYMBOL, _NL_MONETARY_CODESET};
-  return {kNoItem, 0};
+    return {CURRENCY_SYMBOL, kNoItem, _NL_MONETARY_CODESET};
+  return {kNoItem, kNoItem, 0};
 }
 
 const char* Codeset(locale_t locale) { return nl_langinfo_l(CODESET, locale); }
 
-// A category's text in LC_CTYPE's codeset.
-std::string InCtype(locale_t locale, const char* text, nl_item codesetItem) {
-  const char* codeset = nl_langinfo_l(codesetItem, locale);
-  if (!strcmp(codeset, Codeset(locale))) return text;
-  return posix::Encoded(posix::Decoded(text, codeset), Codeset(locale));
+// The item's text as the C library holds it, in bytes or wide; before
+// glibc 2.27 there are no standalone month names: "" for an item the C
+// library does not know, and MON or ABMON the only form.
+const char* ItemText(locale_t locale, uint32_t plain, int item, bool wide) {
+  const char* text = nl_langinfo_l(static_cast<nl_item>(item), locale);
+  const bool empty = wide ? !*reinterpret_cast<const wchar_t*>(text) : !*text;
+  if (!empty || plain < platform::kLocaleSMonthName1 ||
+      plain > platform::kLocaleSAbbrevMonthName12) {
+    return text;
+  }
+  const bool full = plain < platform::kLocaleSAbbrevMonthName1;
+  const int month =
+      static_cast<int>(plain - (full ? platform::kLocaleSMonthName1
+                                     : platform::kLocaleSAbbrevMonthName1));
+  const int first =
+      wide ? (full ? _NL_WMON_1 : _NL_WABMON_1) : (full ? MON_1 : ABMON_1);
+  return nl_langinfo_l(static_cast<nl_item>(first + month), locale);
+}
+
+// The item's text in LC_CTYPE's codeset: its bytes where its category's
+// data is in that codeset; else the locale's Unicode data, where the C
+// library has it (the 8-bit data of a codeset only approximates some
+// characters: Breton's U+02BC as "'", Romanian's comma below as a
+// cedilla); else its bytes decoded.
+std::string InCtype(locale_t locale, uint32_t plain, const Source& source) {
+  const char* codeset = nl_langinfo_l(source.codeset, locale);
+  if (!strcmp(codeset, Codeset(locale))) {
+    return ItemText(locale, plain, source.item, false);
+  }
+  const std::wstring wide =
+      source.wide != kNoItem
+          ? std::wstring(reinterpret_cast<const wchar_t*>(
+                ItemText(locale, plain, source.wide, true)))
+          : posix::Decoded(ItemText(locale, plain, source.item, false),
+                           codeset);
+  return posix::Encoded(wide, Codeset(locale));
 }
 
 // The item's whole text in LC_CTYPE's codeset. The thirteenth month is
 // empty: the C library's calendars have twelve.
 Text Whole(locale_t locale, uint32_t item) {
   if (!locale) return std::nullopt;
-  std::string text;
   const uint32_t plain = item & ~kItemFlags;
   const Source source = SourceOf(item);
   if (plain == platform::kLocaleSDate) {
-    text = posix::Encoded(posix::DateSeparator(reinterpret_cast<const wchar_t*>(
+    return posix::Encoded(posix::DateSeparator(reinterpret_cast<const wchar_t*>(
                               nl_langinfo_l(_NL_WD_FMT, locale))),
                           Codeset(locale));
-  } else if (plain == platform::kLocaleSMonthName13 ||
-             plain == platform::kLocaleSAbbrevMonthName13) {
-    text = "";
-  } else if (source.item != kNoItem) {
-    const char* raw = nl_langinfo_l(static_cast<nl_item>(source.item), locale);
-    // Before glibc 2.27 there are no standalone month names: "" for an
-    // item the C library does not know, and MON or ABMON the only form.
-    if (!raw[0] && plain >= platform::kLocaleSMonthName1 &&
-        plain <= platform::kLocaleSAbbrevMonthName12) {
-      raw = nl_langinfo_l(
-          static_cast<nl_item>(
-              plain < platform::kLocaleSAbbrevMonthName1
-                  ? MON_1 + (plain - platform::kLocaleSMonthName1)
-                  : ABMON_1 + (plain - platform::kLocaleSAbbrevMonthName1)),
-          locale);
-    }
-    text = InCtype(locale, raw, source.codeset);
-  } else {
-    return std::nullopt;
   }
-  return text;
+  if (plain == platform::kLocaleSMonthName13 ||
+      plain == platform::kLocaleSAbbrevMonthName13) {
+    return "";
+  }
+  if (source.item == kNoItem) return std::nullopt;
+  return InCtype(locale, plain, source);
 }
 
 }  // namespace
@@ -216,8 +235,23 @@ bool Oracle::Metric() const {
          nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, state_->locale)[0] == 1;
 }
 
-void Oracle::Zone(HostInteger* delta, bool* daylight) {
-  posix::ZoneAt(time(nullptr), delta, daylight);
+// The zone database's negative daylight time (Dublin's: GMT in winter as
+// daylight time, below the standard IST of summer) is what localtime_r's
+// tm_isdst reports; Windows, and so the plugin, call the higher offset the
+// daylight one.
+void Oracle::Zone(HostInteger* delta, bool* daylight, std::string* note) {
+  const time_t now = time(nullptr);
+  posix::ZoneAt(now, delta, daylight);
+  note->clear();
+  tm local;
+  if (!localtime_r(&now, &local) || (local.tm_isdst > 0) == *daylight) return;
+  *note = std::string("the C library says isdst=") +
+          (local.tm_isdst > 0 ? "1" : "0") +
+          " here: the zone database's negative daylight time, an offset "
+          "below the standard one (Dublin's winter GMT under its summer "
+          "IST); Windows, and so the plugin, name the higher offset "
+          "daylight time: " +
+          (*daylight ? "True" : "False");
 }
 
 Text Oracle::ComputerName() {

@@ -42,8 +42,9 @@ Oracle::Text Oracle::Currency() const {
 bool Oracle::Metric() const { return win32::Metric(); }
 // NOLINTEND(readability-convert-member-functions-to-static)
 
-void Oracle::Zone(HostInteger* delta, bool* daylight) {
+void Oracle::Zone(HostInteger* delta, bool* daylight, std::string* note) {
   win32::Zone(delta, daylight);
+  note->clear();  // the flag is Windows' own
 }
 
 Oracle::Text Oracle::ComputerName() {

@@ -28,8 +28,9 @@ extern const char kPluginFileName[];
 // another platform is named, with the bundle folder whose inspector loads
 // it ("this is a 32-bit x86 DLL: use windows-x86\localeinfo-inspect.exe"),
 // or, for a platform whose folder holds the plugin alone, with what loads
-// it.
-std::string LookAtFile(const std::string& path);
+// it. With `versionOnly`, whether the file's version may be read all the
+// same (JudgeHeader).
+std::string LookAtFile(const std::string& path, bool* versionOnly = nullptr);
 
 // A loaded plugin: its entry, and its image as the loader mapped it.
 class PluginFile : public Image {

@@ -83,7 +83,7 @@ std::string FilePath(const std::string& path) {
   return std::string(directory) + "/" + path;
 }
 
-std::string LookAtFile(const std::string& path) {
+std::string LookAtFile(const std::string& path, bool* versionOnly) {
   std::string fault;
   const int file = OpenRegular(path, &fault);
   if (file < 0) return fault;
@@ -91,7 +91,7 @@ std::string LookAtFile(const std::string& path) {
   fault = JudgeHeader(
       path,
       fstat(file, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0,
-      ReaderOf(file));
+      ReaderOf(file), versionOnly);
   close(file);
   return fault;
 }

@@ -4,8 +4,10 @@
 #include <string.h>
 #include <windows.h>
 
+#include "tools/hostkit/child_win32.h"
 #include "tools/hostkit/file_header.h"
 #include "tools/hostkit/plugin_file.h"
+#include "tools/hostkit/text.h"
 
 namespace hostkit {
 
@@ -32,28 +34,6 @@ std::wstring WideFromUtf8(const std::string& text) {
   return wide;
 }
 
-namespace {
-
-// "error 193: Bad EXE format for C:\x.dll.": the number and the system's
-// own text for it, with the file named where the text has a place for it.
-std::string SystemError(DWORD code, const std::string& path) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-          FORMAT_MESSAGE_ALLOCATE_BUFFER,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = length ? Utf8FromWide(text) : std::string();
-  if (text) LocalFree(text);
-  while (!message.empty() && strchr(" \r\n", message.back()))
-    message.pop_back();
-  const size_t insert = message.find("%1");
-  if (insert != std::string::npos) message.replace(insert, 2, path);
-  return "error " + std::to_string(code) + ": " +
-         (message.empty() ? "the system has no text for it" : message);
-}
-
-}  // namespace
-
 std::string FilePath(const std::string& path) {
   const std::wstring wide = WideFromUtf8(path);
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -66,7 +46,7 @@ std::string FilePath(const std::string& path) {
   return Utf8FromWide(full.c_str());
 }
 
-std::string LookAtFile(const std::string& path) {
+std::string LookAtFile(const std::string& path, bool* versionOnly) {
   const std::wstring wide = WideFromUtf8(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -80,9 +60,9 @@ std::string LookAtFile(const std::string& path) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      return path + " does not exist (" + SystemError(error, path) + ")";
+      return path + " does not exist (" + SystemErrorText(error, path) + ")";
     }
-    return "cannot read " + path + ": " + SystemError(error, path);
+    return "cannot read " + path + ": " + SystemErrorText(error, path);
   }
   std::string fault;
   switch (GetFileType(file)) {
@@ -99,7 +79,8 @@ std::string LookAtFile(const std::string& path) {
             return ReadFile(file, into, static_cast<DWORD>(size), &count, &at)
                        ? static_cast<size_t>(count)
                        : 0;
-          });
+          },
+          versionOnly);
       break;
     }
     case FILE_TYPE_CHAR:
@@ -146,9 +127,13 @@ void* PluginFile::Load(const std::string& full, const std::string& path,
   SetThreadErrorMode(errorMode, nullptr);
   if (!module) {
     // The file itself was just read: a module not found is one it imports.
-    *error =
-        "cannot load " + path + ": " + SystemError(code, path) +
-        (code == ERROR_MOD_NOT_FOUND ? " (a DLL it imports is missing)" : "");
+    // An exception's code is a fault that Wine's loader caught as it ran
+    // the DLL's initializer.
+    *error = "cannot load " + path + ": " + SystemErrorText(code, path) +
+             (code == ERROR_MOD_NOT_FOUND ? " (a DLL it imports is missing)"
+              : ExceptionName(code)
+                  ? " (the plugin faulted as the loader ran its initializer)"
+                  : "");
   }
   return module;
 }

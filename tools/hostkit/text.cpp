@@ -63,10 +63,17 @@ std::string Shown(const RecordingHost& host, const Value& value) {
   return ShownBytes(host.Text(value.string));
 }
 
+std::string ShownName(const std::string& text) {
+  for (const unsigned char byte : text) {
+    if (byte < 0x20 || byte >= 0x7F) return Quoted(text);
+  }
+  return text;
+}
+
 std::string ShownCall(const std::string& name,
                       const std::vector<Value>& arguments) {
-  if (arguments.empty()) return name;
-  std::string call = name + "(";
+  if (arguments.empty()) return ShownName(name);
+  std::string call = ShownName(name) + "(";
   for (size_t i = 0; i < arguments.size(); ++i) {
     call += (i ? ", " : "") + ShownScalar(arguments[i]);
   }

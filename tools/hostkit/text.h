@@ -29,6 +29,16 @@ std::string AnsiToUtf8(const std::string& bytes);
 // The C library's text for an error number, safe on any thread (POSIX).
 std::string ErrorText(int error);
 
+// A Windows error as the inspector shows it (Windows): its number, and the
+// system's own text for it with `file` in the place the texts of the
+// image-loading errors keep for the file ("error 193: Bad EXE format for
+// Z:\x.dll."); any other place for a value the system's text keeps shows
+// as "...", since no value for it is known here. A code beyond Win32's
+// errors is an NTSTATUS, which Wine's loader leaves as the error of a DLL
+// whose initializer faults: in hex, with its name where it is an
+// exception's ("error 0xC000001D (EXCEPTION_ILLEGAL_INSTRUCTION)").
+std::string SystemErrorText(unsigned long code, const std::string& file);
+
 // A text as the inspector and the check show it: Quoted, with the byte
 // count, and where anything was escaped the text converted as well:
 // "f\xE9vrier" (7 bytes) = "février".
@@ -45,7 +55,13 @@ std::string ShownScalar(const Value& value);
 // host never built; anything else by ShownScalar.
 std::string Shown(const RecordingHost& host, const Value& value);
 
-// A call as written in a program: DayName(1), IUDateString(1, 1), GetDateTime.
+// A name or a declaration of the plugin's as the messages show it: as it
+// is when every byte is printable ASCII, else Quoted, as any other string
+// is shown: "Stray\xFF\xF2 as Widget".
+std::string ShownName(const std::string& text);
+
+// A call as written in a program: DayName(1), IUDateString(1, 1), GetDateTime
+// (its name as ShownName shows it).
 std::string ShownCall(const std::string& name,
                       const std::vector<Value>& arguments);
 

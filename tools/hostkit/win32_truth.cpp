@@ -96,5 +96,24 @@ void UserName(Text* text) {
   text->length = static_cast<int>(size - 1);
 }
 
+bool CaseText(const MethodCase& kase, Text* text) {
+  switch (kase.expected) {
+    case Expected::kItem:
+      Item(kase.item, kase.capacity, text);
+      return true;
+    case Expected::kCurrency:
+      Currency(text);
+      return true;
+    case Expected::kComputerName:
+      ComputerName(text);
+      return true;
+    case Expected::kUserName:
+      UserName(text);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace win32
 }  // namespace hostkit

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "host/plugin_abi.h"
+#include "tools/hostkit/check_cases.h"
 
 namespace hostkit {
 namespace win32 {
@@ -43,6 +44,10 @@ void Zone(HostInteger* delta, bool* daylight);
 // size; nil when the call fails.
 void ComputerName(Text* text);
 void UserName(Text* text);
+
+// The platform's own answer to a case of the check whose answer is text
+// (a locale item, the currency, a name); false for a case of another kind.
+bool CaseText(const MethodCase& kase, Text* text);
 
 }  // namespace win32
 }  // namespace hostkit

@@ -1,4 +1,5 @@
-// The stdio writers of the inspector, each made of one platform's Write.
+// The stdio writers of the inspector, each made of one platform's Write,
+// and the reading of a text's unfinished last character.
 #include "tools/inspect/console.h"
 
 #include <string.h>
@@ -36,6 +37,19 @@ int Print(FILE* stream, const char* format, ...) {
   const int result = VPrint(stream, format, arguments);
   va_end(arguments);
   return result;
+}
+
+size_t UnfinishedTail(const char* text, size_t size) {
+  for (size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto byte = static_cast<unsigned char>(text[size - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const size_t length = byte >= 0xF0   ? 4
+                          : byte >= 0xE0 ? 3
+                          : byte >= 0xC0 ? 2
+                                         : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
 }
 
 int PutText(const char* text, FILE* stream) {

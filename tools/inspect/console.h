@@ -5,9 +5,9 @@
 // as "MÃ¤rz" and "æ¥æ¬èª"); a stream that is redirected to a file or a
 // pipe gets the UTF-8 bytes unchanged, as it does on every other platform.
 //
-// Everything the inspector prints goes through Print or PutText.
-#ifndef LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
-#define LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
+// Everything the inspector prints goes through one of them: Print or
+// PutText.
+#pragma once
 
 #include <stdarg.h>
 #include <stddef.h>
@@ -36,6 +36,9 @@ int Print(FILE* stream, const char* format, ...)
     __attribute__((format(LOCALEINFO_CONSOLE_FORMAT, 2, 3)));
 int PutText(const char* text, FILE* stream);
 
-}  // namespace console
+// How many of the last bytes of the text begin a character that the text
+// does not finish (0 to 3): what a Windows console's Write holds back until
+// the rest comes.
+size_t UnfinishedTail(const char* text, size_t size);
 
-#endif  // LOCALEINFO_TOOLS_INSPECT_CONSOLE_H_
+}  // namespace console

@@ -29,21 +29,6 @@ struct Console {
 
 Console consoles[2];  // standard output's, standard error's
 
-// How many of the last bytes of the text begin a character that the text
-// does not finish (0 to 3): those wait for the rest.
-size_t UnfinishedTail(const char* text, size_t size) {
-  for (size_t back = 1; back <= 3 && back <= size; ++back) {
-    const auto byte = static_cast<unsigned char>(text[size - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
-    const size_t length = byte >= 0xF0   ? 4
-                          : byte >= 0xE0 ? 3
-                          : byte >= 0xC0 ? 2
-                                         : 1;
-    return length > back ? back : 0;
-  }
-  return 0;
-}
-
 // The UTF-8 text as UTF-16 on the console, in pieces that end where a
 // character does (a malformed byte shows as U+FFFD).
 bool WriteWide(HANDLE handle, const char* text, size_t size) {

@@ -130,7 +130,15 @@ std::string PluginPath(const Options& options) {
 // The exit status, with what is wrong with the file on standard error.
 int Conclude(const Report& report, Mode mode) {
   const char* path = report.path.c_str();
-  if (mode == Mode::kVersion) return report.version.empty() ? 1 : 0;
+  if (mode == Mode::kVersion) {
+    // The version of a DLL this inspector cannot load, and which program
+    // of the bundle does.
+    if (!report.otherPlatform.empty()) {
+      console::Print(stderr, "localeinfo-inspect: %s\n",
+                     report.otherPlatform.c_str());
+    }
+    return report.version.empty() ? 1 : 0;
+  }
   if (mode == Mode::kCheck) {
     if (report.malformed) {
       console::Print(stderr,
@@ -164,6 +172,10 @@ int InspectHere(const std::vector<std::string>& arguments) {
   const Report report = Collect(PluginPath(options), options.mode);
   if (!report.error.empty()) {
     console::Print(stderr, "localeinfo-inspect: %s\n", report.error.c_str());
+    if (options.mode == Mode::kJson) {
+      PrintJsonError(report.path, report.error,
+                     hostkit::StepName(hostkit::Current()), {});
+    }
     return 1;
   }
   hostkit::Running(hostkit::Step::kWriting);
@@ -200,8 +212,15 @@ int Inspect(const std::vector<std::string>& arguments) {
   const supervise::Outcome outcome =
       supervise::Supervised(arguments, options.seconds, InspectHere);
   if (!outcome.fault.empty()) {
-    console::Print(stderr, "localeinfo-inspect: %s: %s\n",
-                   PluginPath(options).c_str(), outcome.fault.c_str());
+    const std::string path = PluginPath(options);
+    console::Print(stderr, "localeinfo-inspect: %s: %s\n", path.c_str(),
+                   outcome.fault.c_str());
+    // Unless the child was writing its own, the error as the JSON output.
+    if (options.mode == Mode::kJson && outcome.step != "writing" &&
+        outcome.step != "unloading" && outcome.step != "finished") {
+      PrintJsonError(path, path + ": " + outcome.fault, outcome.step,
+                     outcome.call);
+    }
   }
   return outcome.status;
 }

@@ -177,4 +177,15 @@ void PrintJson(const Report& report) {
   console::PutText(json.c_str(), stdout);
 }
 
+void PrintJsonError(const std::string& path, const std::string& message,
+                    const std::string& step, const std::string& call) {
+  const std::string json =
+      "{\n  \"plugin\": " + JsonString(path, HighBytes::kFileName) +
+      ",\n  \"error\": {\"message\": " +
+      JsonString(message, HighBytes::kFileName) +
+      ", \"step\": " + JsonString(step) +
+      ", \"call\": " + (call.empty() ? "null" : JsonString(call)) + "}\n}\n";
+  console::PutText(json.c_str(), stdout);
+}
+
 }  // namespace inspect

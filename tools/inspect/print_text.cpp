@@ -11,7 +11,7 @@ namespace {
 
 const char* OrNone(const char* text) { return text ? text : "(none)"; }
 
-const char* ShownDeclaration(const RecordAnswers& entry) {
+std::string ShownDeclaration(const RecordAnswers& entry) {
   return entry.readable && !entry.record->declaration ? "(none)"
                                                       : DeclarationOf(entry);
 }
@@ -33,8 +33,9 @@ void PrintText(const Report& report) {
     if (registration.kind == Registration::kVersion) {
       console::Print(stdout, "  version %d\n", registration.version);
     } else if (registration.kind == Registration::kGlobal) {
-      console::Print(stdout, "  global function: %s\n",
-                     ShownDeclaration(report.globals[registration.index]));
+      console::Print(
+          stdout, "  global function: %s\n",
+          ShownDeclaration(report.globals[registration.index]).c_str());
     } else {
       const ClassAnswers& answers = report.classes[registration.index];
       if (!answers.fault.empty()) {
@@ -65,7 +66,7 @@ void PrintText(const Report& report) {
       }
       for (size_t i = 0; i < answers.methods.size(); ++i) {
         console::Print(stdout, "    %2zu. %s\n", i + 1,
-                       ShownDeclaration(answers.methods[i]));
+                       ShownDeclaration(answers.methods[i]).c_str());
       }
     }
   }
@@ -75,8 +76,8 @@ void PrintText(const Report& report) {
     console::Print(stdout, "\n%s:\n", title.c_str());
     for (const RecordAnswers& entry : all) {
       if (!entry.notCalled.empty()) {
-        console::Print(stdout, "  %s  not called: %s\n", DeclarationOf(entry),
-                       entry.notCalled.c_str());
+        console::Print(stdout, "  %s  not called: %s\n",
+                       DeclarationOf(entry).c_str(), entry.notCalled.c_str());
       }
       for (const Answer& answer : entry.answers) {
         std::string shown = hostkit::Shown(*report.host, answer.value);
@@ -109,6 +110,9 @@ void PrintCheck(const Report& report) {
   }
   for (const std::string& nil : report.nils) {
     console::Print(stdout, "NIL %s\n", nil.c_str());
+  }
+  for (const std::string& note : report.notes) {
+    console::Print(stdout, "NOTE %s\n", note.c_str());
   }
   for (const std::string& mismatch : report.mismatches) {
     console::Print(stdout, "MISMATCH %s\n", mismatch.c_str());

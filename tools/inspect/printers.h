@@ -13,6 +13,13 @@ void PrintText(const Report& report);
 // The same facts as one JSON object, for scripts.
 void PrintJson(const Report& report);
 
+// For --json, when there is no report: one JSON object that holds the
+// file's path and the error, with the step the inspection was at (as
+// hostkit::StepName names it) and the plugin's call it was in or after (or
+// none).
+void PrintJsonError(const std::string& path, const std::string& message,
+                    const std::string& step, const std::string& call);
+
 // --check: a line for each malformed record, or for each nil answer the
 // platform's text is too long for and each answer that differs, then the
 // verdict.

@@ -141,8 +141,8 @@ std::vector<std::string> Faults(const Report& report) {
 
 }  // namespace
 
-const char* DeclarationOf(const RecordAnswers& entry) {
-  if (entry.declaration) return entry.declaration;
+std::string DeclarationOf(const RecordAnswers& entry) {
+  if (entry.declaration) return hostkit::ShownName(entry.declaration);
   if (!entry.record) return "(a null record)";
   if (!entry.readable) return "(a record outside the plugin)";
   return entry.record->declaration ? "(a declaration outside the plugin)"
@@ -153,10 +153,17 @@ Report Collect(const std::string& path, Mode mode) {
   Report report;
   hostkit::Running(hostkit::Step::kLooking);
   report.path = path;
-  report.error = hostkit::LookAtFile(report.path);
-  if (!report.error.empty()) return report;
+  bool versionOnly = false;
+  report.error = hostkit::LookAtFile(report.path, &versionOnly);
+  if (!report.error.empty() && !(versionOnly && mode == Mode::kVersion)) {
+    return report;
+  }
   hostkit::Running(hostkit::Step::kVersion);
   report.version = hostkit::PluginVersion(report.path);
+  if (!report.error.empty() && !report.version.empty()) {
+    report.otherPlatform = std::move(report.error);
+    report.error.clear();
+  }
   if (mode == Mode::kVersion) return report;
 
   report.plugin = std::make_unique<hostkit::PluginFile>();
@@ -164,13 +171,15 @@ Report Collect(const std::string& path, Mode mode) {
   report.host = std::make_unique<hostkit::RecordingHost>();
   hostkit::Running(hostkit::Step::kCalling, "REALPluginMain");
   report.plugin->entry()(&hostkit::RecordingHost::Resolve);
+  hostkit::Returned();
 
   // The check reads the records as it finds them: only sound ones.
   const bool check = mode == Mode::kCheck;
   Examine(&report, !check);
   if (report.malformed) report.faults = Faults(report);
   if (check && !report.malformed) {
-    report.mismatches = hostkit::CheckAnswers(*report.host, &report.nils);
+    report.mismatches =
+        hostkit::CheckAnswers(*report.host, &report.nils, &report.notes);
   }
   ListEvents(&report);
   return report;

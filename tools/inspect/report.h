@@ -58,6 +58,9 @@ struct Report {
   std::string path;
   std::string error;  // why the file could not be inspected, or empty
   std::string version;
+  // --version of a DLL of another platform of the bundle, read without
+  // loading it: what the inspector would have said of it otherwise.
+  std::string otherPlatform;
   std::unique_ptr<hostkit::PluginFile> plugin;
   std::unique_ptr<hostkit::RecordingHost> host;
   std::vector<std::string> lookups;
@@ -69,8 +72,10 @@ struct Report {
   bool malformed = false;
   std::vector<std::string> faults;      // each malformed record, one line each
   std::vector<std::string> mismatches;  // --check, with no malformed record
-  std::vector<std::string> nils;  // --check: nil answers the platform's text
-                                  // is too long for, one line each
+  std::vector<std::string> nils;   // --check: nil answers the platform's text
+                                   // is too long for, one line each
+  std::vector<std::string> notes;  // --check: answers that are the
+                                   // platform's though its own word differs
 };
 
 // The file at `path` looked at, its version read, and (unless `mode` asks
@@ -78,8 +83,9 @@ struct Report {
 // its records judged and called; with kCheck, its answers checked.
 Report Collect(const std::string& path, Mode mode);
 
-// The record's declaration as the messages show it: its text, or what
-// keeps it from being read.
-const char* DeclarationOf(const RecordAnswers& entry);
+// The record's declaration as the messages show it: its text (quoted and
+// escaped, as the answers are, where it holds a byte that is no printable
+// ASCII), or what keeps it from being read.
+std::string DeclarationOf(const RecordAnswers& entry);
 
 }  // namespace inspect

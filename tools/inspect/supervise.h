@@ -16,6 +16,8 @@ using Inspection = int (*)(const std::vector<std::string>& arguments);
 struct Outcome {
   int status;         // the inspection's exit status, or 1
   std::string fault;  // what ended it, when it did not end by itself
+  std::string step;   // the step it was at then (hostkit::StepName)
+  std::string call;   // and the plugin's call it was in or after, if any
 };
 
 // Runs the inspection in a child process (on POSIX a fork of this one; on

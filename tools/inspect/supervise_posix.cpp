@@ -51,13 +51,23 @@ pid_t Reaped(pid_t child, int* raw, int options) {
 
 Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
                    Inspection inspection) {
-  void* page = mmap(nullptr, sizeof(Watch), PROT_READ | PROT_WRITE,
-                    MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (page == MAP_FAILED) {
-    return {1, std::string("cannot share memory with the inspection: ") +
-                   hostkit::ErrorText(errno)};
+  // The watch on a page of its own between two that no one may touch, so
+  // that a runaway write of the plugin's from a mapping beside it faults
+  // before it reaches the record (and one that does not is known by the
+  // record's seal).
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t span = 3 * page;
+  void* mapped =
+      mmap(nullptr, span, PROT_NONE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED || mprotect(static_cast<char*>(mapped) + page, page,
+                                       PROT_READ | PROT_WRITE) != 0) {
+    const int error = errno;
+    if (mapped != MAP_FAILED) munmap(mapped, span);
+    return Unstarted(std::string("cannot share memory with the inspection: ") +
+                     hostkit::ErrorText(error));
   }
-  auto* watch = static_cast<Watch*>(page);  // zeroed: kStarting
+  auto* watch = reinterpret_cast<Watch*>(static_cast<char*>(mapped) + page);
+  hostkit::Start(watch);
   // Nothing buffered is written twice, by the parent and the child.
   (void)fflush(stdout);
   (void)fflush(stderr);
@@ -65,9 +75,9 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
-    munmap(page, sizeof(Watch));
-    return {1, std::string("cannot start the inspection's process: ") +
-                   hostkit::ErrorText(error)};
+    munmap(mapped, span);
+    return Unstarted(std::string("cannot start the inspection's process: ") +
+                     hostkit::ErrorText(error));
   }
   if (child == 0) {
     // Gone with this program, should it be stopped; and every fault a
@@ -86,16 +96,22 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   const double deadline = Now() + seconds;
   int raw = 0;
   bool hung = false;
-  long pause = 1000000;  // nanoseconds, doubled up to 20 ms
+  const long kLongestPause = 20000000;  // nanoseconds
+  long pause = 1000000;                 // doubled up to kLongestPause
   for (;;) {
     const pid_t reaped = Reaped(child, &raw, WNOHANG);
     if (reaped == child) break;
     if (reaped < 0) {
-      munmap(page, sizeof(Watch));
-      return {1, std::string("cannot wait for the inspection: ") +
-                     hostkit::ErrorText(errno)};
+      const int error = errno;
+      munmap(mapped, span);
+      return {1,
+              std::string("cannot wait for the inspection: ") +
+                  hostkit::ErrorText(error),
+              hostkit::StepName(watch->step),
+              {}};
     }
     if (Now() >= deadline) {
+      // SIGKILL, which no plugin can catch or ignore.
       kill(child, SIGKILL);
       Reaped(child, &raw, 0);
       hung = true;
@@ -103,15 +119,14 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
     }
     const timespec nap = {0, pause};
     nanosleep(&nap, nullptr);
-    if (pause < 20000000) pause *= 2;
+    pause = pause * 2 < kLongestPause ? pause * 2 : kLongestPause;
   }
-  Outcome outcome =
-      Ended(*watch, seconds, hung,
-            WIFSIGNALED(raw) ? SignalName(WTERMSIG(raw)) : std::string(),
-            WIFEXITED(raw) && watch->step == hostkit::Step::kFinished &&
-                WEXITSTATUS(raw) == watch->status,
-            static_cast<unsigned long>(WEXITSTATUS(raw)));
-  munmap(page, sizeof(Watch));
+  // A child that exited or was stopped: its exit status, or the signal.
+  Outcome outcome = Ended(
+      *watch, seconds, hung,
+      !hung && WIFSIGNALED(raw) ? SignalName(WTERMSIG(raw)) : std::string(),
+      static_cast<unsigned long>(WIFEXITED(raw) ? WEXITSTATUS(raw) : 1));
+  munmap(mapped, span);
   return outcome;
 }
 

@@ -32,11 +32,20 @@ const char* NameOf(const CodeName (&names)[kCount], unsigned long code) {
 int RunWatched(hostkit::Watch* watch, Inspection inspection,
                const std::vector<std::string>& arguments);
 
+// A child that could not be started or waited for, and why.
+inline Outcome Unstarted(const std::string& fault) {
+  return {1, fault, "starting", {}};
+}
+
+// Whether a child that exited with `code` ended by itself: its watch, sound,
+// says it finished with that status.
+bool FinishedWith(const hostkit::Watch& watch, unsigned long code);
+
 // How the child ended, as the parent saw it: stopped after `seconds`
 // (`hung`); crashed with the signal or exception named `crash` (when not
 // empty); or exited with `code`, which is the inspection's own status when
-// `finished` (the watch says it finished with that status).
+// it FinishedWith it.
 Outcome Ended(const hostkit::Watch& watch, unsigned seconds, bool hung,
-              const std::string& crash, bool finished, unsigned long code);
+              const std::string& crash, unsigned long code);
 
 }  // namespace supervise

@@ -6,7 +6,9 @@
 #include <string.h>
 #include <windows.h>
 
+#include "tools/hostkit/child_win32.h"
 #include "tools/hostkit/plugin_file.h"
+#include "tools/hostkit/text.h"
 #include "tools/inspect/supervise_shared.h"
 
 namespace supervise {
@@ -14,34 +16,9 @@ namespace {
 
 using hostkit::Watch;
 
-// The exception codes a fault of a plugin's raises, by their names.
+// The exception's name, or its code where it has none.
 std::string ExceptionName(DWORD code) {
-  static const CodeName kNames[] = {
-      {EXCEPTION_ACCESS_VIOLATION, "EXCEPTION_ACCESS_VIOLATION"},
-      {EXCEPTION_IN_PAGE_ERROR, "EXCEPTION_IN_PAGE_ERROR"},
-      {EXCEPTION_DATATYPE_MISALIGNMENT, "EXCEPTION_DATATYPE_MISALIGNMENT"},
-      {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
-      {EXCEPTION_ILLEGAL_INSTRUCTION, "EXCEPTION_ILLEGAL_INSTRUCTION"},
-      {EXCEPTION_PRIV_INSTRUCTION, "EXCEPTION_PRIV_INSTRUCTION"},
-      {EXCEPTION_INT_DIVIDE_BY_ZERO, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
-      {EXCEPTION_INT_OVERFLOW, "EXCEPTION_INT_OVERFLOW"},
-      {EXCEPTION_FLT_DIVIDE_BY_ZERO, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
-      {EXCEPTION_FLT_INVALID_OPERATION, "EXCEPTION_FLT_INVALID_OPERATION"},
-      {EXCEPTION_FLT_OVERFLOW, "EXCEPTION_FLT_OVERFLOW"},
-      {EXCEPTION_FLT_UNDERFLOW, "EXCEPTION_FLT_UNDERFLOW"},
-      {EXCEPTION_FLT_INEXACT_RESULT, "EXCEPTION_FLT_INEXACT_RESULT"},
-      {EXCEPTION_FLT_DENORMAL_OPERAND, "EXCEPTION_FLT_DENORMAL_OPERAND"},
-      {EXCEPTION_FLT_STACK_CHECK, "EXCEPTION_FLT_STACK_CHECK"},
-      {EXCEPTION_STACK_OVERFLOW, "EXCEPTION_STACK_OVERFLOW"},
-      {EXCEPTION_BREAKPOINT, "EXCEPTION_BREAKPOINT"},
-      {EXCEPTION_SINGLE_STEP, "EXCEPTION_SINGLE_STEP"},
-      {EXCEPTION_NONCONTINUABLE_EXCEPTION,
-       "EXCEPTION_NONCONTINUABLE_EXCEPTION"},
-      {EXCEPTION_INVALID_DISPOSITION, "EXCEPTION_INVALID_DISPOSITION"},
-      {EXCEPTION_GUARD_PAGE, "EXCEPTION_GUARD_PAGE"},
-      {EXCEPTION_INVALID_HANDLE, "EXCEPTION_INVALID_HANDLE"},
-  };
-  if (const char* name = NameOf(kNames, code)) return name;
+  if (const char* name = hostkit::ExceptionName(code)) return name;
   char text[32];
   // ("exception 0x" and eight digits: it fits.)
   (void)snprintf(text, sizeof text, "exception 0x%08lX",
@@ -56,17 +33,6 @@ struct Shared {
   uint32_t length;
   char arguments[4];  // `length` of them, in truth
 };
-
-Watch* gChildWatch = nullptr;
-
-// An exception nothing handled: its code kept for the parent, and the
-// process ended at once, before any debugger is started for it.
-LONG WINAPI Unhandled(EXCEPTION_POINTERS* exception) {
-  const DWORD code = exception->ExceptionRecord->ExceptionCode;
-  if (gChildWatch) gChildWatch->exception = code;
-  TerminateProcess(GetCurrentProcess(), code);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
 
 std::string SystemFault(const char* what) {
   return std::string("cannot ") + what + ": error " +
@@ -90,46 +56,53 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   HANDLE mapping =
       CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
                          static_cast<DWORD>(size), nullptr);
-  if (!mapping) return {1, SystemFault("share memory with the inspection")};
+  if (!mapping) {
+    return Unstarted(SystemFault("share memory with the inspection"));
+  }
   auto* shared = static_cast<Shared*>(
       MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
   if (!shared) {
     CloseHandle(mapping);
-    return {1, SystemFault("share memory with the inspection")};
+    return Unstarted(SystemFault("share memory with the inspection"));
   }
+  hostkit::Start(&shared->watch);
   shared->length = static_cast<uint32_t>(packed.size());
   memcpy(shared->arguments, packed.data(), packed.size());
 
-  // The child writes where this program does.
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  HANDLE* const standard[] = {&startup.hStdInput, &startup.hStdOutput,
-                              &startup.hStdError};
-  const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
-  for (int i = 0; i < 3; ++i) {
-    *standard[i] = GetStdHandle(kinds[i]);
-    if (*standard[i] && *standard[i] != INVALID_HANDLE_VALUE) {
-      SetHandleInformation(*standard[i], HANDLE_FLAG_INHERIT,
-                           HANDLE_FLAG_INHERIT);
-    }
-  }
+  STARTUPINFOW startup = hostkit::InheritingStandardHandles();
   const std::wstring program = hostkit::ProgramPath();
   std::wstring command = L"\"" + program + L"\" " + kChildOption + L" " +
                          std::to_wstring(reinterpret_cast<uintptr_t>(mapping));
+  // The child is gone with this program: it runs in a job that ends when
+  // the job's last handle, this program's, is closed, as it is when this
+  // program is stopped from outside. Started suspended, it runs nothing
+  // before it is in the job. (Where no job can be had, as inside a job
+  // that allows none, the child runs as it is, still within its bound.)
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job && !SetInformationJobObject(job, JobObjectExtendedLimitInformation,
+                                      &limits, sizeof limits)) {
+    CloseHandle(job);
+    job = nullptr;
+  }
   // Out before the child writes to the same streams; there is nothing
   // else to do when a flush fails.
   (void)fflush(stdout);
   (void)fflush(stderr);
   PROCESS_INFORMATION child = {};
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                      0, nullptr, nullptr, &startup, &child)) {
-    const Outcome outcome = {1, SystemFault("start the inspection's process")};
+                      CREATE_SUSPENDED, nullptr, nullptr, &startup, &child)) {
+    const Outcome outcome =
+        Unstarted(SystemFault("start the inspection's process"));
+    if (job) CloseHandle(job);
     UnmapViewOfFile(shared);
     CloseHandle(mapping);
     // NOLINTNEXTLINE(performance-no-automatic-move): a copy, once, on failure
     return outcome;
   }
+  if (job) AssignProcessToJobObject(job, child.hProcess);
+  ResumeThread(child.hThread);
   CloseHandle(child.hThread);
   const bool hung =
       WaitForSingleObject(child.hProcess, seconds * 1000u) == WAIT_TIMEOUT;
@@ -140,16 +113,16 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   DWORD code = 1;
   GetExitCodeProcess(child.hProcess, &code);
   CloseHandle(child.hProcess);
+  if (job) CloseHandle(job);
   const Watch& watch = shared->watch;
-  const bool finished = watch.step == hostkit::Step::kFinished &&
-                        code == static_cast<DWORD>(watch.status);
+  const bool finished = FinishedWith(watch, code);
   // An exception the filter saw, or else one it had no stack or chance to
   // see, which is the exit code.
   const std::string crash = watch.exception ? ExceptionName(watch.exception)
                             : !finished && code >= 0xC0000000u
                                 ? ExceptionName(code)
                                 : std::string();
-  Outcome outcome = Ended(watch, seconds, hung, crash, finished, code);
+  Outcome outcome = Ended(watch, seconds, hung, crash, code);
   UnmapViewOfFile(shared);
   CloseHandle(mapping);
   return outcome;
@@ -170,11 +143,7 @@ int Child(const wchar_t* handle, Inspection inspection) {
     arguments.emplace_back(at);
     at += arguments.back().size() + 1;
   }
-  // No dialog box and no debugger for a fault: the parent tells of it.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX |
-               SEM_NOOPENFILEERRORBOX);
-  gChildWatch = &shared->watch;
-  SetUnhandledExceptionFilter(Unhandled);
+  hostkit::EndAtFaults(&shared->watch.exception);
   return RunWatched(&shared->watch, inspection, arguments);
 }
 

@@ -1,4 +1,4 @@
-#include "tests/bare/kit.h"
+#include "tools/bare/kit.h"
 
 #include <windows.h>
 
@@ -90,11 +90,28 @@ Line& Line::Wide(const wchar_t* text) {
   return *this;
 }
 
-void Line::Print() {
+Line& Line::Utf8(const wchar_t* text) {
+  char bytes[sizeof bytes_];
+  const int count = text ? WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes,
+                                               sizeof bytes, nullptr, nullptr)
+                         : 0;
+  for (int i = 0; i + 1 < count; ++i) Put(bytes[i]);
+  return *this;
+}
+
+const char* Line::Terminated() {
+  bytes_[length_] = '\0';  // Put leaves room for it
+  return bytes_;
+}
+
+void Line::Print() { PrintTo(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+void Line::PrintError() { PrintTo(GetStdHandle(STD_ERROR_HANDLE)); }
+
+void Line::PrintTo(void* stream) {
   bytes_[length_++] = '\n';  // Put leaves room for it
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes_,
-            static_cast<DWORD>(length_), &written, nullptr);
+  WriteFile(stream, bytes_, static_cast<DWORD>(length_), &written, nullptr);
   length_ = 0;
 }
 
@@ -116,9 +133,6 @@ int Tally::Finish(const char* program) const {
 namespace {
 
 Recording gRecording;
-// The plugin, loaded for the rest of the program: its records and the
-// strings it builds are read until the program ends.
-HMODULE gPlugin = nullptr;
 
 bool Same(const char* a, const char* b) {
   while (*a && *a == *b) ++a, ++b;
@@ -211,32 +225,6 @@ HostFunction LOCALEINFO_CALL Resolve(const char* name) {
   return nullptr;
 }
 
-// The program's first argument, unquoted, into `path`; false when it has
-// none.
-bool FirstArgument(wchar_t* path, int room) {
-  const wchar_t* at = GetCommandLineW();
-  if (*at == L'"') {
-    for (++at; *at && *at != L'"'; ++at) {
-    }
-    if (*at) ++at;
-  } else {
-    while (*at && *at != L' ' && *at != L'\t') ++at;
-  }
-  while (*at == L' ' || *at == L'\t') ++at;
-  if (!*at) return false;
-  int length = 0;
-  bool quoted = false;
-  for (; *at && (quoted || (*at != L' ' && *at != L'\t')); ++at) {
-    if (*at == L'"') {
-      quoted = !quoted;
-    } else if (length < room - 1) {
-      path[length++] = *at;
-    }
-  }
-  path[length] = L'\0';
-  return true;
-}
-
 // The environment's LOCALEINFO_PLUGIN, a Windows path, into `path`; false
 // when it is not set (or does not fit).
 bool FromEnvironment(wchar_t* path, int room) {
@@ -245,55 +233,51 @@ bool FromEnvironment(wchar_t* path, int room) {
   return length > 0 && length < static_cast<DWORD>(room);
 }
 
-// LocaleInfo.dll in this program's own folder.
-bool BesideProgram(wchar_t* path, int room) {
-  const DWORD length =
-      GetModuleFileNameW(nullptr, path, static_cast<DWORD>(room));
-  if (length == 0 || length >= static_cast<DWORD>(room)) return false;
-  int folder = static_cast<int>(length);
-  while (folder > 0 && path[folder - 1] != L'\\' && path[folder - 1] != L'/') {
-    --folder;
-  }
-  const wchar_t kFile[] = L"LocaleInfo.dll";
-  if (folder + static_cast<int>(sizeof kFile / sizeof kFile[0]) > room) {
-    return false;
-  }
-  for (const wchar_t c : kFile) path[folder++] = c;
-  return true;
-}
-
 }  // namespace
 
 const Recording& Recorded() { return gRecording; }
 
+void* LoadPlugin(const wchar_t* path, uint32_t* error) {
+  const HMODULE module = LoadLibraryW(path);
+  *error = module ? 0 : GetLastError();
+  return reinterpret_cast<void*>(module);
+}
+
+bool EnterPlugin(void* module) {
+  using Entry = void(LOCALEINFO_CALL*)(HostResolver);
+  // Through the generic function type, which any entry's may be cast to.
+  const Entry entry = reinterpret_cast<Entry>(reinterpret_cast<HostFunction>(
+      GetProcAddress(static_cast<HMODULE>(module), "REALPluginMain")));
+  if (!entry) return false;
+  entry(&Resolve);
+  return true;
+}
+
 bool LoadAndEnter(Tally* tally) {
   static wchar_t path[1024];
-  if (!tally->Check(FirstArgument(path, 1024) || FromEnvironment(path, 1024) ||
+  Arguments arguments;
+  if (!tally->Check(arguments.Next(path, 1024) || FromEnvironment(path, 1024) ||
                     BesideProgram(path, 1024))) {
     Line line = Tally::Failure();
     line << "no plugin path: the program's own is too long";
     line.Print();
     return false;
   }
-  gPlugin = LoadLibraryW(path);
-  if (!tally->Check(gPlugin != nullptr)) {
+  uint32_t error = 0;
+  void* module = LoadPlugin(path, &error);
+  if (!tally->Check(module != nullptr)) {
     Line line = Tally::Failure();
     line << "cannot load ";
-    line.Wide(path) << ": error " << static_cast<int64_t>(GetLastError());
+    line.Wide(path) << ": error " << int64_t{error};
     line.Print();
     return false;
   }
-  using Entry = void(LOCALEINFO_CALL*)(HostResolver);
-  // Through the generic function type, which any entry's may be cast to.
-  const Entry entry = reinterpret_cast<Entry>(reinterpret_cast<HostFunction>(
-      GetProcAddress(gPlugin, "REALPluginMain")));
-  if (!tally->Check(entry != nullptr)) {
+  if (!tally->Check(EnterPlugin(module))) {
     Line line = Tally::Failure();
     line.Wide(path) << " exports no REALPluginMain";
     line.Print();
     return false;
   }
-  entry(&Resolve);
   return true;
 }
 
@@ -417,6 +401,48 @@ void ShowCall(Line& line, const char* name, const Value* arguments, int count) {
 }
 
 // The process.
+
+Arguments::Arguments() : at_(GetCommandLineW()) {
+  if (*at_ == L'"') {
+    for (++at_; *at_ && *at_ != L'"'; ++at_) {
+    }
+    if (*at_) ++at_;
+  } else {
+    while (*at_ && *at_ != L' ' && *at_ != L'\t') ++at_;
+  }
+}
+
+bool Arguments::Next(wchar_t* into, int room) {
+  while (*at_ == L' ' || *at_ == L'\t') ++at_;
+  if (!*at_) return false;
+  int length = 0;
+  bool quoted = false;
+  for (; *at_ && (quoted || (*at_ != L' ' && *at_ != L'\t')); ++at_) {
+    if (*at_ == L'"') {
+      quoted = !quoted;
+    } else if (length < room - 1) {
+      into[length++] = *at_;
+    }
+  }
+  into[length] = L'\0';
+  return true;
+}
+
+bool BesideProgram(wchar_t* path, int room) {
+  const DWORD length =
+      GetModuleFileNameW(nullptr, path, static_cast<DWORD>(room));
+  if (length == 0 || length >= static_cast<DWORD>(room)) return false;
+  int folder = static_cast<int>(length);
+  while (folder > 0 && path[folder - 1] != L'\\' && path[folder - 1] != L'/') {
+    --folder;
+  }
+  const wchar_t kFile[] = L"LocaleInfo.dll";
+  if (folder + static_cast<int>(sizeof kFile / sizeof kFile[0]) > room) {
+    return false;
+  }
+  for (const wchar_t c : kFile) path[folder++] = c;
+  return true;
+}
 
 bool Environment(const char* name, char* value, int room) {
   const DWORD length =

@@ -1,5 +1,6 @@
-// A host kit for test programs built with no C or C++ runtime, as on ARM64
-// Windows, where no C++ runtime can be had: the plugin loaded from its file
+// A host kit for programs built with no C or C++ runtime, as on ARM64
+// Windows, where no C++ runtime can be had (the test programs of tests/bare
+// and localeinfo-check): the plugin loaded from its file
 // and entered with a recording host, its records read and called, and the
 // results written to standard output. Freestanding C++: fixed buffers,
 // templates and the Win32 API (KERNEL32 and ADVAPI32) only, and nothing
@@ -33,9 +34,14 @@ class Line {
   Line& Quoted(const char* bytes, int64_t length);
   Line& Real(double number);        // to nine decimal places, zeros trimmed
   Line& Wide(const wchar_t* text);  // ASCII as it is, any other unit as ?
-  void Print();
+  Line& Utf8(const wchar_t* text);  // as UTF-8 (a lone surrogate as U+FFFD)
+  // The line so far, NUL-terminated (it stays as it is).
+  const char* Terminated();
+  void Print();       // to standard output, and the line emptied
+  void PrintError();  // to standard error, and the line emptied
 
  private:
+  void PrintTo(void* stream);
   void Put(char c);
   // cppcheck-suppress uninitMemberVarPrivate ; written before it is read
   char bytes_[1024];
@@ -81,9 +87,18 @@ struct Recording {
 };
 const Recording& Recorded();
 
-// Loads the plugin named by the program's first argument, or LocaleInfo.dll
-// beside the program, and calls its REALPluginMain with the recording
-// host. False, with a failure printed, when it cannot.
+// Loads the plugin from the path (LoadLibraryW, so a bare name would be
+// searched for: give a full path): its module, or null with the system's
+// error number in *error.
+void* LoadPlugin(const wchar_t* path, uint32_t* error);
+// Calls the loaded plugin's REALPluginMain with the recording host; false
+// when it exports none.
+bool EnterPlugin(void* module);
+
+// Loads the plugin named by the program's first argument, else by
+// LOCALEINFO_PLUGIN, else LocaleInfo.dll beside the program, and calls its
+// REALPluginMain with the recording host. False, with a failure printed,
+// when it cannot.
 bool LoadAndEnter(Tally* tally);
 // The same, then the first class the plugin registered; null, with a
 // failure printed, when it cannot load or registers none.
@@ -135,6 +150,23 @@ void Show(Line& line, const Value& value);
 void ShowCall(Line& line, const char* name, const Value* arguments, int count);
 
 // The process.
+
+// The program's command line, one argument at a time, with the quoting
+// rules of the C runtime's (a quote opens or closes a quoted stretch).
+class Arguments {
+ public:
+  Arguments();  // after the program's own name
+  // The next argument into `into`, NUL-terminated (cut to `room` less
+  // one); false when there is none.
+  bool Next(wchar_t* into, int room);
+
+ private:
+  const wchar_t* at_;
+};
+
+// LocaleInfo.dll in the folder of the program's own file; false when the
+// path does not fit.
+bool BesideProgram(wchar_t* path, int room);
 
 // The environment variable's value, NUL-terminated; false when it is unset
 // or longer than the room.
