@@ -622,8 +622,9 @@ TEST_F(TzifFixtures, OddFilesAgreeWithTheCLibrary) {
 
 // At each of the reader's bounds, the file just within is read and
 // answered as the C library answers it, and the one just beyond refused:
-// type indices, transition times, the types' count and offsets, the
-// indicators' counts and values, the file's size, the footer's length.
+// type indices, transition times, the types' count and offsets (26 hours
+// either way), the indicators' counts and values, the file's size, the
+// footer's length.
 TEST_F(TzifFixtures, EdgesOfTheFormat) {
   const std::vector<std::pair<int32_t, bool>> types = {{0, false},
                                                        {3600, true}};
@@ -645,6 +646,17 @@ TEST_F(TzifFixtures, EdgesOfTheFormat) {
        MakeTzif({{1000, 0}, {1000, 1}}, types, ""), ReadResult::kBadData},
       {"no types", MakeTzif({}, {}, ""), ReadResult::kBadCounts},
       {"the least offset", MakeTzif({}, {{INT32_MIN, false}}, ""),
+       ReadResult::kBadData},
+      {"the most offset east", MakeTzif(two, {{0, false}, {93600, true}}, ""),
+       ReadResult::kRead},
+      {"the most offset west", MakeTzif(two, {{0, false}, {-93600, true}}, ""),
+       ReadResult::kRead},
+      {"a second east beyond", MakeTzif(two, {{0, false}, {93601, true}}, ""),
+       ReadResult::kBadData},
+      {"a second west beyond", MakeTzif(two, {{-93601, false}, {0, true}}, ""),
+       ReadResult::kBadData},
+      {"near the least offset",
+       MakeTzif(two, {{0, false}, {-2147483000, true}}, ""),
        ReadResult::kBadData},
       {"the most types",
        MakeTzif({{1000000000, tzif::kMostTypes - 1}}, most, ""),
@@ -707,7 +719,8 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
   } cases[] = {
       {nullptr, nullptr, true, true},
       {"", nullptr, true, true},
-      {":", nullptr, true, true},
+      {":", nullptr, true, false},  // nothing named: no file, UTC
+      {"::", nullptr, true, false},
       {"Europe/Berlin", nullptr, true, true},
       {":Europe/Berlin", nullptr, true, true},
       {"/usr/share/zoneinfo/Asia/Tokyo", nullptr, true, true},

@@ -95,6 +95,19 @@ bool Touch(const std::string& path, time_t seconds) {
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
+// Waits for the next second of time(): a replaced zone file shows from
+// then on, at the latest.
+void NextSecond() {
+  const time_t now = time(nullptr);
+  while (time(nullptr) == now) usleep(5000);
+}
+
+// Sets a file's modification time to a second and nanoseconds of our own.
+bool SetModified(const std::string& path, time_t seconds, long nanoseconds) {
+  timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
 // Every answer, whatever was kept before it, equals the fresh one, and its
 // offset is the C library's.
 class KeptAgainstFresh {
@@ -211,9 +224,9 @@ class ZicZones : public testing::Test {
   // The grid points the zones of GeneratedSource start or end next to.
   static time_t GridAfter() { return GridPoint(Utc(2031, 6, 1, 0)); }
   static time_t GridBefore() { return GridPoint(Utc(2029, 1, 1, 0)); }
-  // Test/Crowded's instant: a year and 31 days after a grid point.
+  // Test/Crowded's instant: two years and 31 days after a grid point.
   static time_t Crowded() {
-    return GridPoint(Utc(2029, 6, 1, 0)) + kYear + 31 * kDay;
+    return GridPoint(Utc(2029, 6, 1, 0)) + 2 * kYear + 31 * kDay;
   }
 
   // An instant as zic's UNTIL column spells it, in UTC.
@@ -232,8 +245,8 @@ class ZicZones : public testing::Test {
   //                     a month either side of an instant holds;
   //   Test/GridAfter    a summer from an hour past GridAfter();
   //   Test/GridBefore   a summer ending an hour before GridBefore();
-  //   Test/Crowded      seen from Crowded(), whose probes start a year and
-  //                     31 days before it: a change three days after that
+  //   Test/Crowded      seen from Crowded(), whose probes start two years
+  //                     and 31 days before it: a change three days after that
   //                     start, then none until ten days after the instant,
   //                     then a change every two days, each to an offset of
   //                     its own, 126 in all, and a summer right after. The
@@ -261,7 +274,7 @@ class ZicZones : public testing::Test {
               Until(GridBefore() - 3600) + "\n\t0:00 - XST\n";
     const time_t crowded = Crowded();
     source += "Zone Test/Crowded 0:30 - XST " +
-              Until(crowded - kYear - 28 * kDay) + "\n";
+              Until(crowded - 2 * kYear - 28 * kDay) + "\n";
     for (int i = 0; i < 126; ++i) {
       char line[128];
       snprintf(line, sizeof line, "\t-0:%02d - XST %s\n", i % 59 + 1,
@@ -323,7 +336,7 @@ Zone Test/Negative 1:00 - XST 2030 Mar 1 0:00u
 	1:00 -1:00 XWT 2030 Sep 1 0:00u
 	1:00 - XST
 # Negative daylight time for 801 days: in its middle no standard time lies
-# within a year, and it is daylight time again.
+# within a year of the instant, and it is still the same run.
 Zone Test/LongNegative 1:00 - XST 2030 Mar 1 0:00u
 	1:00 -1:00 XWT 2032 May 10 0:00u
 	1:00 - XST
@@ -429,20 +442,23 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       {"Test/Edges", end, {1, 0, 0, -60}},
       {"Test/Edges", end + kYear - 1, {1, 0, 0, -60}},
       {"Test/Edges", end + kYear, {0, 0, 0, 0}},
-      // Daylight time from the year before negative daylight time begins;
-      // after it ends the zone has none.
-      {"Test/Negative", start - kYear - 1, {0, -60, 0, 0}},
+      // Daylight time over the run that ends where negative daylight time
+      // begins, as far as its part within the year reaches it; after it
+      // ends the zone has none.
+      {"Test/Negative", start - 2 * kYear - 1, {0, -60, 0, 0}},
+      {"Test/Negative", start - 2 * kYear, {2, 0, 0, -60}},
+      {"Test/Negative", start - kYear - 1, {2, 0, 0, -60}},
       {"Test/Negative", start - kYear, {2, 0, 0, -60}},
       {"Test/Negative", start - 1, {2, 0, 0, -60}},
       {"Test/Negative", start, {1, 0, 0, -60}},
       {"Test/Negative", end - 1, {1, 0, 0, -60}},
       {"Test/Negative", end, {0, -60, 0, 0}},
       {"Test/Negative", end + kYear, {0, -60, 0, 0}},
-      // Negative only while standard time lies within the year; between,
-      // daylight time with the usual hour.
+      // Negative as a whole, so standard time throughout; in its middle no
+      // other offset lies within the year.
       {"Test/LongNegative", start + kYear - 1, {1, 0, 0, -60}},
-      {"Test/LongNegative", start + kYear, {2, 60, 0, -60}},
-      {"Test/LongNegative", longEnd - kYear - 1, {2, 60, 0, -60}},
+      {"Test/LongNegative", start + kYear, {0, 0, 0, 0}},
+      {"Test/LongNegative", longEnd - kYear - 1, {0, 0, 0, 0}},
       {"Test/LongNegative", longEnd - kYear, {1, 0, 0, -60}},
       // The summer of ten days is daylight time within the year.
       {"Test/TenDay", Utc(2030, 3, 1, 0), {1, 0, 0, -60}},
@@ -656,18 +672,22 @@ TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
 
 // A changed TZ shows at the very next call, with no tzset between. A zone
 // file that TZ names and that is replaced (renamed over, as installers do,
-// or rewritten in place) shows as the C library shows it: when the value
-// changes, since tzset looks at nothing more while it stays. Each answer is
-// asked twice, so that the second is the kept one, and the C library,
-// told, agrees.
+// rewritten in place, also within the same second of its modification
+// time, or removed) shows from the next second of time() on, with TZ
+// unchanged; the C library shows it only once the value changes. Each
+// answer is asked twice, so that the second is the kept one, and the C
+// library, told, agrees.
 TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
   const time_t instant = Utc(2024, 1, 15, 12);
   const Zone berlin{1, -60, 0, -60}, tokyo{0, -540, 0, 0};
   const Zone newYork{1, 300, 0, -60}, utc{0, 0, 0, 0};
   ScopedEnvironment tz("TZ");
-  const auto twice = [&](const Zone& expected) {
+  const auto kept = [&](const Zone& expected) {
     EXPECT_EQ(At(instant), expected);
     EXPECT_EQ(At(instant + 60), expected);
+  };
+  const auto twice = [&](const Zone& expected) {
+    kept(expected);
     tzset();
     tm local;
     ASSERT_TRUE(localtime_r(&instant, &local));
@@ -707,30 +727,46 @@ TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
     ASSERT_TRUE(WriteWhole(zone, berlinBytes));
     reset();
     twice(berlin);
-    // Renamed over: another inode, seen once the value changes.
+    // Renamed over: another inode.
     ASSERT_TRUE(WriteWhole(next, tokyoBytes));
     ASSERT_EQ(rename(next.c_str(), zone.c_str()), 0);
-    twice(berlin);
+    NextSecond();
+    kept(tokyo);
     reset();
     twice(tokyo);
     // Rewritten in place: the same inode, another modification time.
     ASSERT_TRUE(WriteWhole(zone, yorkBytes));
     ASSERT_TRUE(Touch(zone, 60));
+    NextSecond();
+    kept(newYork);
     reset();
     twice(newYork);
+    // Rewritten in place within the same second of its modification time:
+    // its nanoseconds alone differ.
+    const time_t stamp = time(nullptr) + 120;
+    ASSERT_TRUE(SetModified(zone, stamp, 1000));
+    NextSecond();
+    kept(newYork);
+    ASSERT_TRUE(WriteWhole(zone, berlinBytes));
+    ASSERT_TRUE(SetModified(zone, stamp, 2000));
+    NextSecond();
+    kept(berlin);
     // Gone: TZ is then the rule of that name, which has none (UTC).
     ASSERT_EQ(unlink(zone.c_str()), 0);
+    NextSecond();
+    kept(utc);
     reset();
     twice(utc);
   }
   rmdir(folder);
 }
 
-// With TZ unset the zone is /etc/localtime's, looked at on every call as
-// the C library's tzset looks at it: replaced (renamed over, rewritten in
-// place, made a link to another zone) or removed (UTC), it shows at the
-// next call. The test's own /etc is mounted over the real one in a mount
-// namespace of a child process, so nothing of the machine's changes.
+// With TZ unset the zone is /etc/localtime's: replaced (renamed over,
+// rewritten in place, made a link to another zone) or removed (UTC), it
+// shows from the next second of time() on, as the C library's tzset shows
+// it. TZ=":" names nothing, opens no file and is UTC whatever
+// /etc/localtime is. The test's own /etc is mounted over the real one in a
+// mount namespace of a child process, so nothing of the machine's changes.
 TEST(PosixZone, AReplacedLocaltimeShowsAtTheNextCall) {
   char folder[] = "/tmp/zone-etc-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -747,6 +783,7 @@ TEST(PosixZone, AReplacedLocaltimeShowsAtTheNextCall) {
     int faults = 0;
     const time_t instant = Utc(2024, 1, 15, 12);
     const auto expect = [&](const char* what, long delta) {
+      NextSecond();
       for (int i = 0; i < 2; ++i) {
         const Zone answer = At(instant + i);
         if (DeltaOf(answer) == delta) continue;
@@ -766,6 +803,10 @@ TEST(PosixZone, AReplacedLocaltimeShowsAtTheNextCall) {
     const std::string zones = "/usr/share/zoneinfo/";
     bool made = WriteWhole(localtime, ReadWhole(zones + "Europe/Berlin"));
     expect("Berlin", 3600);
+    setenv("TZ", ":", 1);
+    expect("TZ=\":\" over Berlin", 0);
+    unsetenv("TZ");
+    expect("Berlin again", 3600);
     made = made && WriteWhole(next, ReadWhole(zones + "Asia/Tokyo")) &&
            rename(next.c_str(), localtime.c_str()) == 0;
     expect("Tokyo, renamed over", 9 * 3600);

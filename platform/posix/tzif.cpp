@@ -359,7 +359,8 @@ ReadResult ReadBlock(const unsigned char* p, const Counts& c, size_t width,
   }
   for (uint32_t i = 0; i < c.type; ++i, p += 6) {
     const int32_t offset = static_cast<int32_t>(Be32(p));
-    if (offset == INT32_MIN || p[4] > 1 || p[5] >= c.chars) {
+    if (offset < -kMostOffset || offset > kMostOffset || p[4] > 1 ||
+        p[5] >= c.chars) {
       return ReadResult::kBadData;
     }
     zone->types[i] = {offset, p[4] == 1};
