@@ -22,11 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_platform.h"
 #include "platform/posix/tzif.h"
 #include "platform/posix/zone_source.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/zic_source.h"
+#include "tests/support/zone_delta.h"
 
 namespace {
 
@@ -704,6 +706,49 @@ TEST_F(TzifFixtures, EdgesOfTheFormat) {
                                          &file, buffer.get()));
 }
 
+// Files the reader refuses, named by TZ, are answered as the C library
+// answers them: a copy of a real zone cut in half (which it reads as UTC),
+// and types with offsets no zone has, where an offset less an hour or less
+// another would not fit in 32 bits. The offset at each instant is
+// localtime_r's.
+TEST_F(TzifFixtures, RefusedFilesAreAnsweredAsTheCLibraryAnswersThem) {
+  const std::string berlin = ReadWhole("/usr/share/zoneinfo/Europe/Berlin");
+  ASSERT_FALSE(berlin.empty());
+  const std::vector<std::pair<Time, int>> two = {{1000000000, 1},
+                                                 {1100000000, 0}};
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"half-berlin", berlin.substr(0, berlin.size() / 2)},
+      {"far-west-daylight",
+       MakeTzif(two, {{0, false}, {-2147482980, true}}, "")},
+      {"far-east-standard",
+       MakeTzif(two, {{0, true}, {2147482980, false}}, "")},
+      {"far-west-both", MakeTzif(two, {{-2147482980, false}, {0, true}}, "")},
+      {"a minute beyond", MakeTzif(two, {{0, false}, {93660, true}}, "")},
+  };
+  ScopedEnvironment tz("TZ");
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = Write(f.name, f.bytes);
+    auto zone = std::make_unique<tzif::Zone>();
+    EXPECT_NE(static_cast<int>(Read(f.bytes, zone.get())),
+              static_cast<int>(ReadResult::kRead));
+    tz.Set("TZ", path);
+    for (const time_t t : {time_t{0}, time_t{999999999}, time_t{1000000000},
+                           time_t{1050000000}, time_t{1100000000}}) {
+      SCOPED_TRACE(t);
+      platform::TimeZoneInformation info;
+      const platform::DWORD state = platform::posix::ZoneAt(t, &info);
+      ASSERT_NE(state, platform::kTimeZoneIdInvalid);
+      tm local;
+      ASSERT_TRUE(localtime_r(&t, &local));
+      EXPECT_EQ(DeltaOf(state, info), local.tm_gmtoff);
+    }
+  }
+}
+
 // The zone for a TZ value, found as the C library finds it: the TZ value
 // (unset, empty, with a colon, a name under TZDIR or the zone folder, an
 // absolute path, no file and a rule or nothing usable), each loaded and
@@ -711,6 +756,8 @@ TEST_F(TzifFixtures, EdgesOfTheFormat) {
 // the value is not modelled, no zone.
 TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
   const std::string own = Path("fat");
+  const std::string berlin = ReadWhole("/usr/share/zoneinfo/Europe/Berlin");
+  const std::string half = Write("half", berlin.substr(0, berlin.size() / 2));
   const struct {
     const char* tz;     // nullptr: unset
     const char* tzdir;  // nullptr: unset
@@ -737,6 +784,7 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
       {"zone.tab", nullptr, false, false},  // not a zone file
       {"Europe", nullptr, false, false},    // a folder
       {"ABC5DEF", nullptr, false, false},   // the default rules' file
+      {half.c_str(), nullptr, false, false},  // a zone file cut short
   };
   ScopedEnvironment tz("TZ");
   const char* oldDir = getenv("TZDIR");

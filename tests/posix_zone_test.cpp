@@ -475,6 +475,14 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
+    // Made from localtime_r's probes too, where runs are longer than the
+    // probes' step: each change found to the second.
+    const std::string zone = c.zone;
+    if (zone == "Test/Edges" || zone == "Test/Negative" ||
+        zone == "Test/LongNegative") {
+      tz_.Set("TZ", Path(c.zone));
+      EXPECT_EQ(FromCLibraryAt(c.instant), c.expected) << "from probes";
+    }
     // Fresh, then kept from a day and from a second either side.
     EXPECT_EQ(FreshAt(&tz_, Path(c.zone), c.instant), c.expected);
     for (const time_t near :
@@ -500,6 +508,12 @@ TEST_F(ZicZones, TheYearAfterA32BitTimeEndsIsSeen) {
   // daylight time over the +00 of 2037.
   EXPECT_EQ(FreshAt(&tz_, Path("Test/Negative2037"), last),
             (Zone{0, -60, 0, 0}));
+  // From localtime_r's probes, which end with a 32-bit time_t, the year
+  // before does stand for it: daylight time over the +00 of 2037 there, and
+  // as the file reads it where time_t has 64 bits.
+  tz_.Set("TZ", Path("Test/Negative2037"));
+  EXPECT_EQ(FromCLibraryAt(last), sizeof(time_t) < 8 ? (Zone{2, 0, 0, -60})
+                                                     : (Zone{0, -60, 0, 0}));
 }
 
 // A file too large for the reader is answered from localtime_r's probes,
@@ -596,9 +610,10 @@ TEST_F(ZicZones, KeptAnswersBefore1970) {
 // The zone an answer is kept for is the whole TZ value, up to the 127
 // bytes it keeps: values that differ in their last word alone, each of
 // them shorter than a word or exactly 127 bytes, give their own answers
-// in turn; a value of 128 bytes is answered afresh every time. In each
-// pair, both zones are one hour east at the instant, without daylight
-// time; only the second has daylight time within the year.
+// in turn, as do values one of which begins with the other; a value of 128
+// bytes is answered afresh every time. In each pair, both zones have the
+// same offset at the instant, without daylight time; only one of them has
+// daylight time within the year.
 TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
   const time_t instant = Utc(2024, 1, 15, 12);
   // A zone file's path of `length` bytes, slashes making up the rest.
@@ -613,9 +628,12 @@ TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
   };
   const Zone unknown{0, 0, 0, 0}, standard{1, 0, 0, -60};
   const Zone unknownEast{0, -60, 0, 0}, standardEast{1, -60, 0, -60};
+  const Zone unknownWest{0, 300, 0, 0}, standardWest{1, 300, 0, -60};
   const Case cases[] = {
       {"UTC0", "XST0XDT", unknown, standard},  // one word each
       {"XST0XDT", "UTC0", standard, unknown},
+      // The second a prefix of the first, within one word.
+      {"EST5EDT", "EST5", standardWest, unknownWest},
       {path("Africa/Tunis", 127), path("Africa/Ceuta", 127), unknownEast,
        standardEast},
       {path("Africa/Ceuta", 127), path("Africa/Tunis", 127), standardEast,
@@ -636,6 +654,63 @@ TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
       EXPECT_EQ(At(instant), c.secondAnswer);
       EXPECT_EQ(At(instant + 3600), c.secondAnswer);
     }
+  }
+}
+
+// The offset and the flag are the same at every instant of a run of one
+// offset and flag, whatever the instant's distance from the runs around it:
+// at its first second, an hour, three and four hours in, its middle and
+// last second, and daily. For a yearly rule, every bias is too. Among them
+// a daylight time five hours behind standard time for a few days each
+// January: the standard run after it is daylight time throughout.
+TEST(PosixZone, TheAnswerIsTheSameAtEveryInstantOfARun) {
+  const struct {
+    const char* zone;
+    bool rule;  // every bias the same too
+  } zones[] = {
+      {"IRY+03NHN08,M1.3.2/10:00,J22", true},
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", true},
+      {"EST5EDT,M3.2.0,M11.1.0", true},
+      {"Europe/Dublin", false},
+      {"Africa/Casablanca", false},
+      {"America/New_York", false},
+  };
+  ScopedEnvironment tz("TZ");
+  for (const auto& z : zones) {
+    SCOPED_TRACE(z.zone);
+    tz.Set("TZ", z.zone);
+    const std::vector<time_t> changes =
+        ChangesOf(Utc(2022, 1, 1, 0), Utc(2027, 1, 1, 0));
+    ASSERT_GT(changes.size(), 3u);
+    int faults = 0;
+    for (size_t i = 0; i + 1 < changes.size(); ++i) {
+      const time_t start = changes[i], end = changes[i + 1];
+      std::vector<time_t> instants = {start,     start + 3600, start + 3 * 3600,
+                                      start + 4 * 3600, start + (end - start) / 2,
+                                      end - 1};
+      for (time_t t = start + kDay; t < end; t += kDay) instants.push_back(t);
+      const Zone first = FreshAt(&tz, z.zone, start);
+      for (const time_t t : instants) {
+        if (t >= end) continue;
+        const Zone fresh = FreshAt(&tz, z.zone, t);
+        const bool same = z.rule ? fresh == first
+                                 : DeltaOf(fresh) == DeltaOf(first) &&
+                                       FlagOf(fresh) == FlagOf(first);
+        if (!same && ++faults <= 5) {
+          ADD_FAILURE() << "run from " << start << ": " << first << ", at "
+                        << t << ": " << fresh;
+        }
+      }
+    }
+  }
+  // The run of standard time from 2024-01-22 10:00 UTC, at -03: daylight
+  // time over the -08 of each January, from its first second.
+  tz.Set("TZ", "IRY+03NHN08,M1.3.2/10:00,J22");
+  for (const time_t t : {Utc(2024, 1, 22, 10), Utc(2024, 1, 22, 13),
+                         Utc(2024, 1, 22, 14), Utc(2024, 7, 1, 0)}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(FreshAt(&tz, "IRY+03NHN08,M1.3.2/10:00,J22", t),
+              (Zone{2, 480, 0, -300}));
   }
 }
 
@@ -911,6 +986,52 @@ TEST(PosixZone, ThreadsAskingTogetherGetTheAnswersOfOne) {
   });
   unlink(zone.c_str());
   rmdir(folder);
+}
+
+// Threads asking while another changes TZ, by putenv, among more zones
+// than are kept: calls read zones into slots while other threads hold
+// theirs, and a slot is written only when no thread holds it (a race the
+// thread sanitizer sees). Every answer is the one its zone gives alone.
+TEST(PosixZone, ThreadsAskingWhileTzChangesGetTheirZonesAnswers) {
+  static char values[][32] = {"TZ=Europe/Berlin",    "TZ=Asia/Tokyo",
+                              "TZ=America/Santiago", "TZ=Europe/Dublin",
+                              "TZ=Australia/Sydney", "TZ=Africa/Casablanca"};
+  constexpr size_t kZones = sizeof values / sizeof values[0];
+  std::vector<time_t> instants;
+  for (int i = 0; i < 12; ++i) {
+    instants.push_back(Utc(2021, 1, 1) + i * 37 * kDay);
+  }
+  ScopedEnvironment tz("TZ");
+  std::vector<std::set<long>> deltas(instants.size());
+  for (size_t z = 0; z < kZones; ++z) {
+    tz.Set("TZ", values[z] + 3);
+    for (size_t i = 0; i < instants.size(); ++i) {
+      deltas[i].insert(DeltaOf(At(instants[i])));
+    }
+  }
+  std::atomic<bool> done{false};
+  std::vector<int> faults(8, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < faults.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int pass = 0; pass < 300; ++pass) {
+        const size_t i = (pass + t) % instants.size();
+        if (!deltas[i].count(DeltaOf(At(instants[i])))) ++faults[t];
+      }
+    });
+  }
+  std::thread changer([&] {
+    for (size_t k = 0; !done.load(); ++k) {
+      putenv(values[k % kZones]);
+      std::this_thread::yield();
+    }
+  });
+  for (std::thread& thread : threads) thread.join();
+  done = true;
+  changer.join();
+  for (size_t t = 0; t < faults.size(); ++t) {
+    EXPECT_EQ(faults[t], 0) << "thread " << t;
+  }
 }
 
 // The oracle's file: each zone, then its instants and answers.
