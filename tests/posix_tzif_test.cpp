@@ -781,9 +781,9 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
       {"EST5EDT,M3.2.0,M11.1.0", own.c_str(), true, false},
       {"<+0330>-3:30", nullptr, true, false},
       {":<+0330>-3:30", nullptr, true, false},
-      {"zone.tab", nullptr, false, false},  // not a zone file
-      {"Europe", nullptr, false, false},    // a folder
-      {"ABC5DEF", nullptr, false, false},   // the default rules' file
+      {"zone.tab", nullptr, false, false},    // not a zone file
+      {"Europe", nullptr, false, false},      // a folder
+      {"ABC5DEF", nullptr, false, false},     // the default rules' file
       {half.c_str(), nullptr, false, false},  // a zone file cut short
   };
   ScopedEnvironment tz("TZ");

@@ -512,8 +512,8 @@ TEST_F(ZicZones, TheYearAfterA32BitTimeEndsIsSeen) {
   // before does stand for it: daylight time over the +00 of 2037 there, and
   // as the file reads it where time_t has 64 bits.
   tz_.Set("TZ", Path("Test/Negative2037"));
-  EXPECT_EQ(FromCLibraryAt(last), sizeof(time_t) < 8 ? (Zone{2, 0, 0, -60})
-                                                     : (Zone{0, -60, 0, 0}));
+  EXPECT_EQ(FromCLibraryAt(last),
+            sizeof(time_t) < 8 ? (Zone{2, 0, 0, -60}) : (Zone{0, -60, 0, 0}));
 }
 
 // A file too large for the reader is answered from localtime_r's probes,
@@ -685,8 +685,11 @@ TEST(PosixZone, TheAnswerIsTheSameAtEveryInstantOfARun) {
     int faults = 0;
     for (size_t i = 0; i + 1 < changes.size(); ++i) {
       const time_t start = changes[i], end = changes[i + 1];
-      std::vector<time_t> instants = {start,     start + 3600, start + 3 * 3600,
-                                      start + 4 * 3600, start + (end - start) / 2,
+      std::vector<time_t> instants = {start,
+                                      start + 3600,
+                                      start + 3 * 3600,
+                                      start + 4 * 3600,
+                                      start + (end - start) / 2,
                                       end - 1};
       for (time_t t = start + kDay; t < end; t += kDay) instants.push_back(t);
       const Zone first = FreshAt(&tz, z.zone, start);
@@ -697,8 +700,8 @@ TEST(PosixZone, TheAnswerIsTheSameAtEveryInstantOfARun) {
                                  : DeltaOf(fresh) == DeltaOf(first) &&
                                        FlagOf(fresh) == FlagOf(first);
         if (!same && ++faults <= 5) {
-          ADD_FAILURE() << "run from " << start << ": " << first << ", at "
-                        << t << ": " << fresh;
+          ADD_FAILURE() << "run from " << start << ": " << first << ", at " << t
+                        << ": " << fresh;
         }
       }
     }

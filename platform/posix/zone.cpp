@@ -237,13 +237,13 @@ class View {
   // offset is higher, and there is one. Decided for a run as a whole, so
   // the same at each of its instants; of a run longer than a year, for its
   // part within a year of the instant, which is all a probed timeline sees.
-  bool Negative(int64_t offset, Instant from, Instant until) const;
-  bool Negative(int i) const {
-    return Negative(At(i).offset, Start(i), End(i));
+  bool IsNegativeDaylight(int64_t offset, Instant from, Instant until) const;
+  bool IsNegativeDaylight(int i) const {
+    return IsNegativeDaylight(At(i).offset, Start(i), End(i));
   }
   // Whether run i is flagged, below `offset`, and negative daylight time.
-  bool NegativeBelow(int i, int64_t offset) const {
-    return At(i).isdst && At(i).offset < offset && Negative(i);
+  bool NegativeDaylightBelow(int i, int64_t offset) const {
+    return At(i).isdst && At(i).offset < offset && IsNegativeDaylight(i);
   }
   // The nearest run within the year, after the instant's run or before it,
   // for which `wanted` holds; -1 when none does. Either side: the one after
@@ -264,7 +264,8 @@ class View {
   bool cutShort_;  // the timeline ends within the year after the instant
 };
 
-bool View::Negative(int64_t offset, Instant from, Instant until) const {
+bool View::IsNegativeDaylight(int64_t offset, Instant from,
+                              Instant until) const {
   // Of a run longer than the window, the part within a year of the instant.
   if (from < Plus(instant_, -kYear)) from = Plus(instant_, -kYear);
   if (until > Plus(instant_, kYear)) until = Plus(instant_, kYear);
@@ -310,8 +311,8 @@ Answer View::Decide() const {
   if (now_.isdst) {
     // A stretch the probes missed has no known bounds: the instant stands
     // for them.
-    daylight =
-        !(unseen_ ? Negative(offset, instant_, instant_) : Negative(current_));
+    daylight = !(unseen_ ? IsNegativeDaylight(offset, instant_, instant_)
+                         : IsNegativeDaylight(current_));
     const int next = NearestEitherSide(
         [&](int i) { return !At(i).isdst && At(i).offset != offset; });
     if (next >= 0) {
@@ -327,11 +328,13 @@ Answer View::Decide() const {
     if (ends > Plus(instant_, kYear)) ends = Plus(instant_, kYear);
     int below = -1;
     for (int i = current_ + 1; i < line_.count && below < 0; ++i) {
-      if (Start(i) <= Plus(ends, kYear) && NegativeBelow(i, offset)) below = i;
+      if (Start(i) <= Plus(ends, kYear) && NegativeDaylightBelow(i, offset))
+        below = i;
     }
     if (below < 0 && cutShort_) {
       below = Nearest(false, [&](int i) {
-        return Start(i) > Plus(instant_, -kYear) && NegativeBelow(i, offset);
+        return Start(i) > Plus(instant_, -kYear) &&
+               NegativeDaylightBelow(i, offset);
       });
     }
     daylight = below >= 0;
@@ -339,7 +342,7 @@ Answer View::Decide() const {
       other = At(below).offset;
     } else {
       const int next = NearestEitherSide([&](int i) {
-        return At(i).isdst && At(i).offset != offset && !Negative(i);
+        return At(i).isdst && At(i).offset != offset && !IsNegativeDaylight(i);
       });
       if (next >= 0) other = At(next).offset;
     }
@@ -378,7 +381,7 @@ Span View::Holds() const {
 
 // An answer made at an instant, and the stretch over which it can be kept,
 // which is empty when it cannot be.
-struct Made {
+struct MadeAnswer {
   Answer answer;
   Span kept;
 };
@@ -386,8 +389,8 @@ struct Made {
 // Makes the answer at `instant`, where the zone is `now`, from the zone's
 // own file or rule when it was read (`zone`), else from localtime_r's
 // probes. False when localtime_r fails.
-bool Make(const tzif::Zone* zone, Instant instant, const Local& now,
-          Made* made) {
+bool MakeAnswer(const tzif::Zone* zone, Instant instant, const Local& now,
+                MadeAnswer* made) {
   // Every instant of the span looks a year either side of each run within
   // a year of it.
   Timeline line;
@@ -409,10 +412,10 @@ bool Make(const tzif::Zone* zone, Instant instant, const Local& now,
 // The answer made from localtime_r's probes, for the zone of the TZ value
 // now: the C library told first, as localtime_r answers for the zone it was
 // last told of.
-bool MakeFromProbes(time_t instant, Made* made) {
+bool MakeFromProbes(time_t instant, MadeAnswer* made) {
   tzset();
   Local now;
-  return LocalAt(instant, &now) && Make(nullptr, instant, now, made);
+  return LocalAt(instant, &now) && MakeAnswer(nullptr, instant, now, made);
 }
 
 // What a zone and an answer are kept for: the TZ value, up to 127 bytes,
@@ -535,8 +538,8 @@ struct Looked {
 // A published slot for the key, held; nullptr when none is. Its file is
 // looked at when `known` gives it (a look just made), or when this call is
 // the first in a new second; a slot whose file was replaced is emptied.
-ZoneSlot* Hold(const Key& key, const char* tz, const char* tzdir,
-               int64_t second, Looked* looked) {
+ZoneSlot* HoldSlotFor(const Key& key, const char* tz, const char* tzdir,
+                      int64_t second, Looked* looked) {
   for (ZoneSlot& slot : gSlots) {
     if (!HoldIfKeyed(&slot, key)) continue;
     if (!looked->now && ClaimLook(&slot.looked, second)) {
@@ -575,8 +578,8 @@ ZoneSlot* Rival(const Key& key, uint64_t mix, const ZoneSlot* own,
 // with the key, published since it looked, holds that one, and one that
 // finds the key being written elsewhere gives way. nullptr when it gives
 // way or every slot is in use (then localtime_r answers); no thread waits.
-ZoneSlot* Build(const Key& key, const char* tz, const char* tzdir,
-                int64_t second) {
+ZoneSlot* ReadIntoSlot(const Key& key, const char* tz, const char* tzdir,
+                       int64_t second) {
   const uint64_t mix = MixOf(key);
   const uint32_t first = gNextSlot.fetch_add(1, std::memory_order_relaxed);
   // An empty slot first, then any other.
@@ -751,13 +754,13 @@ void HandleForks() { pthread_atfork(nullptr, nullptr, AfterFork); }
 
 // A fresh answer, from the zone read (kept in a slot) or, where the reader
 // refuses it or no slot is free, from localtime_r; kept when it can be.
-bool Fresh(const Key* key, const char* tz, time_t instant, int64_t second,
-           Looked* looked, Answer* answer) {
+bool AnswerAfresh(const Key* key, const char* tz, time_t instant,
+                  int64_t second, Looked* looked, Answer* answer) {
   pthread_once(&gForkHandled, HandleForks);
   const char* tzdir = getenv("TZDIR");  // NOLINT(concurrency-mt-unsafe)
-  ZoneSlot* slot = key ? Hold(*key, tz, tzdir, second, looked) : nullptr;
-  if (!slot && key) slot = Build(*key, tz, tzdir, second);
-  Made made;
+  ZoneSlot* slot = key ? HoldSlotFor(*key, tz, tzdir, second, looked) : nullptr;
+  if (!slot && key) slot = ReadIntoSlot(*key, tz, tzdir, second);
+  MadeAnswer made;
   bool done = false;
   bool probed = false;
   FileIdentity file{};
@@ -765,8 +768,8 @@ bool Fresh(const Key* key, const char* tz, time_t instant, int64_t second,
     file = slot->file;
     tzif::Stretch run;
     if (tzif::StretchAt(slot->zone, instant, &run)) {
-      done = Make(&slot->zone, instant, {run.local.offset, run.local.isdst},
-                  &made);
+      done = MakeAnswer(&slot->zone, instant,
+                        {run.local.offset, run.local.isdst}, &made);
     }
   } else {
     if (slot) {
@@ -805,7 +808,8 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
   Answer answer;
   Looked looked{};
   if (!(keyed && FromKept(key, tz, instant, second, &answer, &looked)) &&
-      !Fresh(keyed ? &key : nullptr, tz, instant, second, &looked, &answer)) {
+      !AnswerAfresh(keyed ? &key : nullptr, tz, instant, second, &looked,
+                    &answer)) {
     return kTimeZoneIdInvalid;
   }
   Fill(answer, info);
@@ -814,7 +818,7 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
 
 DWORD ZoneAtFromCLibrary(time_t instant, TimeZoneInformation* info) {
   *info = TimeZoneInformation{};
-  Made made;
+  MadeAnswer made;
   if (!MakeFromProbes(instant, &made)) return kTimeZoneIdInvalid;
   Fill(made.answer, info);
   return made.answer.state;
