@@ -12,7 +12,9 @@
 // time Bias is the offset, and the state is standard when daylight time at
 // another offset lies within a year of the instant (DaylightBias the
 // difference to the nearest), unknown when none does. Biases are whole
-// minutes. How the answers are kept and shared: README, "The POSIX layer".
+// minutes. The decision is zone_decision.h's; this file finds the runs
+// (from the zone read, or from localtime_r's probes) and keeps the zones
+// and answers (README, "The native plugin and its POSIX platform layer").
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
@@ -25,38 +27,34 @@
 
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/tzif.h"
+#include "platform/posix/zone_decision.h"
 #include "platform/posix/zone_source.h"
 
 namespace platform::posix {
 namespace {
 
-// Instants are 64-bit seconds whatever time_t is: a zone read answers past
-// the January 2038 where a 32-bit time_t (armhf) ends.
-using Instant = int64_t;
-constexpr Instant kDay = Instant{24} * 60 * 60;
-// "Within a year": the window on either side of the instant.
-constexpr Instant kYear = 365 * kDay;
-// How far beyond the window the offsets are looked at, and so how far from
-// the instant it was made for an answer can be kept.
-constexpr Instant kMargin = 31 * kDay;
+using zone::Answer;
+using zone::Decision;
+using zone::Instant;
+using zone::kDay;
+using zone::kEarliest;
+using zone::kLatest;
+using zone::kMostRuns;
+using zone::Local;
+using zone::Plus;
+using zone::Run;
+using zone::Span;
+using zone::Timeline;
+
 // The probe step. The probes lie on a grid fixed in time (multiples of the
 // step since the epoch), so every answer sees the same stretches whatever
 // its instant: a stretch shorter than the step may lie unseen between two
 // probes, but then it is unseen alike by a kept answer and a fresh one, and
 // at the instant itself localtime_r is always asked.
 constexpr Instant kStep = 7 * kDay;
-constexpr Instant kLatest = std::numeric_limits<Instant>::max();
-constexpr Instant kEarliest = std::numeric_limits<Instant>::min();
 // The instants localtime_r can be asked about.
 constexpr Instant kTimeLatest = std::numeric_limits<time_t>::max();
 constexpr Instant kTimeEarliest = std::numeric_limits<time_t>::min();
-
-// instant + span, held within the range.
-Instant Plus(Instant instant, Instant span) {
-  if (span > 0 && instant > kLatest - span) return kLatest;
-  if (span < 0 && instant < kEarliest - span) return kEarliest;
-  return instant + span;
-}
 
 // The grid point at or before (down) or at or after (up) an instant, held
 // within the range.
@@ -71,18 +69,6 @@ Instant GridUp(Instant instant) {
   const Instant down = GridDown(instant);
   return down == instant ? down : down + kStep;
 }
-
-// What the C library says of an instant. The offset is 64 bits whatever a
-// long is: a difference of two offsets, or an offset less an hour, cannot
-// overflow.
-struct Local {
-  int64_t offset;  // tm_gmtoff
-  bool isdst;      // the zone database's daylight flag
-};
-bool operator==(const Local& a, const Local& b) {
-  return a.offset == b.offset && a.isdst == b.isdst;
-}
-bool operator!=(const Local& a, const Local& b) { return !(a == b); }
 
 // Within kTimeEarliest..kTimeLatest.
 bool LocalAt(Instant instant, Local* local) {
@@ -109,21 +95,6 @@ Instant ChangeBetween(Instant from, Instant to, const Local& local) {
   }
   return to;
 }
-
-// The runs of one offset and flag seen between two grid points: each from
-// its start to the next one's. The first one's start is the first instant
-// looked at, and not a change.
-constexpr int kMostRuns = 128;
-struct Run {
-  Local local;
-  Instant start;
-};
-struct Timeline {
-  Run runs[kMostRuns];
-  int count;
-  bool complete;  // false: more changes than kMostRuns, the rest unseen
-  Instant end;    // the last instant it can show
-};
 
 // Probes [first, last] (held within what localtime_r takes) at every grid
 // point between them, and finds each change between two probes that differ
@@ -180,239 +151,26 @@ bool ExploreRead(const tzif::Zone& zone, Instant first, Instant last,
   }
 }
 
-// The answer at an instant: the state and biases, and the offset and flag
-// at the instant they were made for.
-struct Answer {
-  DWORD state;
-  LONG bias, daylightBias;
-  Local local;
-};
-
-// [from, until): the instants over which an answer holds.
-struct Span {
-  Instant from, until;
-};
-
-// The timeline as seen from one instant: which run holds it, and whether
-// localtime_r there shows a stretch the probes did not see.
-class View {
- public:
-  View(const Timeline& line, Instant instant, const Local& now)
-      : line_(line), instant_(instant), now_(now) {
-    current_ = 0;
-    while (current_ + 1 < line.count &&
-           line.runs[current_ + 1].start <= instant) {
-      ++current_;
-    }
-    unseen_ = line.runs[current_].local != now;
-    // Where the timeline ends within the year ahead (probes, with a 32-bit
-    // time_t), the year before stands for it.
-    cutShort_ = instant > line.end - kYear;
-  }
-  bool unseen() const { return unseen_; }
-
-  // The answer at the instant (the rule at the head of this file).
-  Answer Decide() const;
-
-  // The stretch around the instant over which every condition Decide
-  // tests stays the same.
-  Span Holds() const;
-
- private:
-  Instant Start(int i) const { return line_.runs[i].start; }
-  // The end of run i; the last run's is not known.
-  Instant End(int i) const {
-    return i + 1 < line_.count ? Start(i + 1) : kLatest;
-  }
-  const Local& At(int i) const { return line_.runs[i].local; }
-  // Whether run j is in force at some instant from a year before `from`
-  // to a year after `until`.
-  bool Within(int j, Instant from, Instant until) const {
-    return Start(j) <= Plus(until, kYear) && End(j) > Plus(from, -kYear);
-  }
-  // Whether run i is in force within a year of the instant.
-  bool WithinYear(int i) const { return Within(i, instant_, instant_); }
-  // Whether a flagged stretch at `offset` over [from, until) is negative
-  // daylight time: every unflagged run within a year of it at another
-  // offset is higher, and there is one. Decided for a run as a whole, so
-  // the same at each of its instants; of a run longer than a year, for its
-  // part within a year of the instant, which is all a probed timeline sees.
-  bool IsNegativeDaylight(int64_t offset, Instant from, Instant until) const;
-  bool IsNegativeDaylight(int i) const {
-    return IsNegativeDaylight(At(i).offset, Start(i), End(i));
-  }
-  // Whether run i is flagged, below `offset`, and negative daylight time.
-  bool NegativeDaylightBelow(int i, int64_t offset) const {
-    return At(i).isdst && At(i).offset < offset && IsNegativeDaylight(i);
-  }
-  // The nearest run within the year, after the instant's run or before it,
-  // for which `wanted` holds; -1 when none does. Either side: the one after
-  // first.
-  template <typename Wanted>
-  int Nearest(bool after, Wanted wanted) const;
-  template <typename Wanted>
-  int NearestEitherSide(Wanted wanted) const {
-    const int next = Nearest(true, wanted);
-    return next >= 0 ? next : Nearest(false, wanted);
-  }
-
-  const Timeline& line_;
-  Instant instant_;
-  Local now_;
-  int current_;
-  bool unseen_;    // the instant lies in a stretch the probes missed
-  bool cutShort_;  // the timeline ends within the year after the instant
-};
-
-bool View::IsNegativeDaylight(int64_t offset, Instant from,
-                              Instant until) const {
-  // Of a run longer than the window, the part within a year of the instant.
-  if (from < Plus(instant_, -kYear)) from = Plus(instant_, -kYear);
-  if (until > Plus(instant_, kYear)) until = Plus(instant_, kYear);
-  bool any = false;
-  const auto counts = [&](const Local& local) {
-    if (local.isdst || local.offset == offset) return true;
-    any = true;
-    return local.offset > offset;
-  };
-  for (int j = 0; j < line_.count; ++j) {
-    if (Within(j, from, until) && !counts(At(j))) return false;
-  }
-  // A stretch the probes missed lies within the instant's run, and so
-  // within a year of every run Decide asks about.
-  if (unseen_ && !counts(now_)) return false;
-  return any;
-}
-
-template <typename Wanted>
-int View::Nearest(bool after, Wanted wanted) const {
-  if (after) {
-    for (int i = current_ + 1; i < line_.count; ++i) {
-      if (WithinYear(i) && wanted(i)) return i;
-    }
-    return -1;
-  }
-  // An unseen stretch lies within run current_, which is then also one
-  // before it.
-  for (int i = unseen_ ? current_ : current_ - 1; i >= 0; --i) {
-    if (WithinYear(i) && wanted(i)) return i;
-  }
-  return -1;
-}
-
-Answer View::Decide() const {
-  const int64_t offset = now_.offset;
-  Answer answer{};
-  answer.local = now_;
-  // The standard offset next to daylight time, and the daylight offset
-  // next to standard time.
-  int64_t other = offset;
-  bool daylight;
-  if (now_.isdst) {
-    // A stretch the probes missed has no known bounds: the instant stands
-    // for them.
-    daylight = !(unseen_ ? IsNegativeDaylight(offset, instant_, instant_)
-                         : IsNegativeDaylight(current_));
-    const int next = NearestEitherSide(
-        [&](int i) { return !At(i).isdst && At(i).offset != offset; });
-    if (next >= 0) {
-      other = At(next).offset;
-    } else if (daylight) {
-      other = offset - 60 * 60;  // no standard time seen: the usual hour
-    }
-  } else {
-    // A negative run at a lower offset beginning within the year after the
-    // instant's run ends; where the timeline ends before that year does,
-    // one that began in the year before.
-    Instant ends = unseen_ ? instant_ : End(current_);
-    if (ends > Plus(instant_, kYear)) ends = Plus(instant_, kYear);
-    int below = -1;
-    for (int i = current_ + 1; i < line_.count && below < 0; ++i) {
-      if (Start(i) <= Plus(ends, kYear) && NegativeDaylightBelow(i, offset))
-        below = i;
-    }
-    if (below < 0 && cutShort_) {
-      below = Nearest(false, [&](int i) {
-        return Start(i) > Plus(instant_, -kYear) &&
-               NegativeDaylightBelow(i, offset);
-      });
-    }
-    daylight = below >= 0;
-    if (daylight) {
-      other = At(below).offset;
-    } else {
-      const int next = NearestEitherSide([&](int i) {
-        return At(i).isdst && At(i).offset != offset && !IsNegativeDaylight(i);
-      });
-      if (next >= 0) other = At(next).offset;
-    }
-  }
-  if (daylight) {
-    answer.state = kTimeZoneIdDaylight;
-    answer.bias = static_cast<LONG>(-other / 60);
-    answer.daylightBias = static_cast<LONG>(-(offset - other) / 60);
-  } else {
-    answer.state = other != offset ? kTimeZoneIdStandard : kTimeZoneIdUnknown;
-    answer.bias = static_cast<LONG>(-offset / 60);
-    answer.daylightBias = static_cast<LONG>(-(other - offset) / 60);
-  }
-  return answer;
-}
-
-Span View::Holds() const {
-  Span span{Plus(instant_, -kMargin), Plus(instant_, kMargin)};
-  const auto bound = [&](Instant t) {
-    if (t <= instant_ && t > span.from) span.from = t;
-    if (t > instant_ && t < span.until) span.until = t;
-  };
-  // Decide compares the instant, and the instant one and two years either
-  // side, with the start of every run; and whether the timeline ends within
-  // the year ahead.
-  for (int i = 1; i < line_.count; ++i) {
-    bound(Start(i));
-    bound(Plus(Start(i), -kYear));
-    bound(Plus(Start(i), kYear));
-    bound(Plus(Start(i), -2 * kYear));
-    bound(Plus(Start(i), 2 * kYear));
-  }
-  bound(line_.end - kYear + 1);
-  return span;
-}
-
-// An answer made at an instant, and the stretch over which it can be kept,
-// which is empty when it cannot be.
-struct MadeAnswer {
-  Answer answer;
-  Span kept;
-};
-
-// Makes the answer at `instant`, where the zone is `now`, from the zone's
-// own file or rule when it was read (`zone`), else from localtime_r's
-// probes. False when localtime_r fails.
+// The answer at `instant`, where the zone is `now`, from the zone's own
+// file or rule when it was read (`zone`), else from localtime_r's probes.
+// False when localtime_r fails.
 bool MakeAnswer(const tzif::Zone* zone, Instant instant, const Local& now,
-                MadeAnswer* made) {
-  // Every instant of the span looks a year either side of each run within
-  // a year of it.
+                Decision* made) {
   Timeline line;
-  const Instant first = GridDown(Plus(instant, -(2 * kYear + kMargin)));
-  const Instant last = GridUp(Plus(instant, 2 * kYear + kMargin));
+  const Instant first = GridDown(Plus(instant, -zone::kReach));
+  const Instant last = GridUp(Plus(instant, zone::kReach));
   if (!(zone ? ExploreRead(*zone, first, last, &line)
              : Explore(first, last, &line))) {
     return false;
   }
-  const View view(line, instant, now);
-  made->answer = view.Decide();
-  made->kept = view.Holds();
-  // An answer that rests on a stretch only this instant shows, or on a
-  // timeline that could not be held whole, is not kept.
-  if (view.unseen() || !line.complete) made->kept.until = made->kept.from;
+  *made = zone::Decide(line, instant, now);
   return true;
 }
 
 // The answer made from localtime_r's probes, for the zone of the TZ value
 // now: the C library told first, as localtime_r answers for the zone it was
 // last told of.
-bool MakeFromProbes(time_t instant, MadeAnswer* made) {
+bool MakeFromProbes(time_t instant, Decision* made) {
   tzset();
   Local now;
   return LocalAt(instant, &now) && MakeAnswer(nullptr, instant, now, made);
@@ -597,6 +355,12 @@ ZoneSlot* ReadIntoSlot(const Key& key, const char* tz, const char* tzdir,
         slot.state.store(was, std::memory_order_seq_cst);
         continue;
       }
+      if (was == kPublished && SameKey(slot.key, key)) {
+        // The zone itself, published since this thread looked: held.
+        slot.holders.fetch_add(1, std::memory_order_seq_cst);
+        slot.state.store(kPublished, std::memory_order_seq_cst);
+        return &slot;
+      }
       slot.claim.store(mix, std::memory_order_seq_cst);
       bool writing = false;
       ZoneSlot* rival = Rival(key, mix, &slot, &writing);
@@ -637,6 +401,21 @@ struct Kept {
 // Trivially constructed, so a static one is all zeros from the start and
 // nothing runs at load.
 static_assert(std::is_trivially_default_constructible_v<Kept>);
+
+// The fields' order against the count: relaxed, between fences. The thread
+// sanitizer does not model fences, so there each field is stored with
+// release and loaded with acquire instead, which orders the same.
+#if defined(__SANITIZE_THREAD__)
+constexpr auto kFieldStore = std::memory_order_release;
+constexpr auto kFieldLoad = std::memory_order_acquire;
+void FenceAfterOdd() {}
+void FenceBeforeCheck() {}
+#else
+constexpr auto kFieldStore = std::memory_order_relaxed;
+constexpr auto kFieldLoad = std::memory_order_relaxed;
+void FenceAfterOdd() { std::atomic_thread_fence(std::memory_order_release); }
+void FenceBeforeCheck() { std::atomic_thread_fence(std::memory_order_acquire); }
+#endif
 Kept gKept;
 // The second of time() in which the kept answer's file was last looked at.
 std::atomic<int64_t> gKeptLooked;
@@ -650,20 +429,19 @@ uint64_t FormOf(const Key& key, bool probed, const Answer& answer) {
 // The kept answer for the key at the instant, and whether localtime_r made
 // it; false when none is kept for them, or a writer was seen.
 bool ReadKept(const Key& key, time_t instant, Answer* answer, bool* probed) {
-  constexpr auto kRelaxed = std::memory_order_relaxed;
   const uint32_t before = gKept.sequence.load(std::memory_order_acquire);
   if (before == 0 || (before & 1) != 0) return false;
-  const uint64_t form = gKept.form.load(kRelaxed);
+  const uint64_t form = gKept.form.load(kFieldLoad);
   bool same = (form & 0x1ff) == (key.used | uint64_t{key.unset} << 8);
   for (size_t i = 0; same && i < key.used; ++i) {
-    same = gKept.key[i].load(kRelaxed) == key.words[i];
+    same = gKept.key[i].load(kFieldLoad) == key.words[i];
   }
-  const int64_t from = gKept.from.load(kRelaxed);
-  const int64_t until = gKept.until.load(kRelaxed);
-  const uint64_t biases = gKept.biases.load(kRelaxed);
-  answer->local.offset = gKept.offset.load(kRelaxed);
-  std::atomic_thread_fence(std::memory_order_acquire);
-  if (gKept.sequence.load(kRelaxed) != before) return false;
+  const int64_t from = gKept.from.load(kFieldLoad);
+  const int64_t until = gKept.until.load(kFieldLoad);
+  const uint64_t biases = gKept.biases.load(kFieldLoad);
+  answer->local.offset = gKept.offset.load(kFieldLoad);
+  FenceBeforeCheck();
+  if (gKept.sequence.load(kFieldLoad) != before) return false;
   *probed = (form >> 9 & 1) != 0;
   answer->local.isdst = (form >> 10 & 1) != 0;
   answer->state = static_cast<DWORD>(form >> 16);
@@ -674,45 +452,43 @@ bool ReadKept(const Key& key, time_t instant, Answer* answer, bool* probed) {
 
 // The kept answer's file, as kept; false when a writer was seen.
 bool ReadKeptFile(FileIdentity* file) {
-  constexpr auto kRelaxed = std::memory_order_relaxed;
   const uint32_t before = gKept.sequence.load(std::memory_order_acquire);
   if (before == 0 || (before & 1) != 0) return false;
-  file->present = gKept.present.load(kRelaxed);
-  file->device = gKept.device.load(kRelaxed);
-  file->inode = gKept.inode.load(kRelaxed);
-  file->mtimeSeconds = gKept.mtimeSeconds.load(kRelaxed);
-  file->mtimeNanoseconds = gKept.mtimeNanoseconds.load(kRelaxed);
-  std::atomic_thread_fence(std::memory_order_acquire);
-  return gKept.sequence.load(kRelaxed) == before;
+  file->present = gKept.present.load(kFieldLoad);
+  file->device = gKept.device.load(kFieldLoad);
+  file->inode = gKept.inode.load(kFieldLoad);
+  file->mtimeSeconds = gKept.mtimeSeconds.load(kFieldLoad);
+  file->mtimeNanoseconds = gKept.mtimeNanoseconds.load(kFieldLoad);
+  FenceBeforeCheck();
+  return gKept.sequence.load(kFieldLoad) == before;
 }
 
 void Keep(const Key& key, const FileIdentity& file, bool probed, int64_t second,
           const Span& span, const Answer& answer) {
-  constexpr auto kRelaxed = std::memory_order_relaxed;
-  uint32_t sequence = gKept.sequence.load(kRelaxed);
+  uint32_t sequence = gKept.sequence.load(std::memory_order_relaxed);
   // One writer at a time; a thread that finds another writing skips.
   if ((sequence & 1) != 0 || !gKept.sequence.compare_exchange_strong(
-                                 sequence, sequence + 1, kRelaxed)) {
+                                 sequence, sequence + 1, kFieldStore)) {
     return;
   }
-  std::atomic_thread_fence(std::memory_order_release);
-  gKept.form.store(FormOf(key, probed, answer), kRelaxed);
+  FenceAfterOdd();
+  gKept.form.store(FormOf(key, probed, answer), kFieldStore);
   for (size_t i = 0; i < key.used; ++i) {
-    gKept.key[i].store(key.words[i], kRelaxed);
+    gKept.key[i].store(key.words[i], kFieldStore);
   }
-  gKept.from.store(span.from, kRelaxed);
-  gKept.until.store(span.until, kRelaxed);
-  gKept.offset.store(answer.local.offset, kRelaxed);
+  gKept.from.store(span.from, kFieldStore);
+  gKept.until.store(span.until, kFieldStore);
+  gKept.offset.store(answer.local.offset, kFieldStore);
   gKept.biases.store(
       static_cast<uint32_t>(answer.bias) |
           uint64_t{static_cast<uint32_t>(answer.daylightBias)} << 32,
-      kRelaxed);
-  gKept.present.store(file.present, kRelaxed);
-  gKept.device.store(file.device, kRelaxed);
-  gKept.inode.store(file.inode, kRelaxed);
-  gKept.mtimeSeconds.store(file.mtimeSeconds, kRelaxed);
-  gKept.mtimeNanoseconds.store(file.mtimeNanoseconds, kRelaxed);
-  gKeptLooked.store(second, kRelaxed);
+      kFieldStore);
+  gKept.present.store(file.present, kFieldStore);
+  gKept.device.store(file.device, kFieldStore);
+  gKept.inode.store(file.inode, kFieldStore);
+  gKept.mtimeSeconds.store(file.mtimeSeconds, kFieldStore);
+  gKept.mtimeNanoseconds.store(file.mtimeNanoseconds, kFieldStore);
+  gKeptLooked.store(second, std::memory_order_relaxed);
   gKept.sequence.store(sequence + 2, std::memory_order_release);
 }
 
@@ -760,7 +536,7 @@ bool AnswerAfresh(const Key* key, const char* tz, time_t instant,
   const char* tzdir = getenv("TZDIR");  // NOLINT(concurrency-mt-unsafe)
   ZoneSlot* slot = key ? HoldSlotFor(*key, tz, tzdir, second, looked) : nullptr;
   if (!slot && key) slot = ReadIntoSlot(*key, tz, tzdir, second);
-  MadeAnswer made;
+  Decision made;
   bool done = false;
   bool probed = false;
   FileIdentity file{};
@@ -818,7 +594,7 @@ DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
 
 DWORD ZoneAtFromCLibrary(time_t instant, TimeZoneInformation* info) {
   *info = TimeZoneInformation{};
-  MadeAnswer made;
+  Decision made;
   if (!MakeFromProbes(instant, &made)) return kTimeZoneIdInvalid;
   Fill(made.answer, info);
   return made.answer.state;
