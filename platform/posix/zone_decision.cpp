@@ -188,9 +188,10 @@ Span View::Holds() const {
     if (t > instant_ && t < span.until) span.until = t;
   };
   // Decide compares the instant, and the instant one and two years either
-  // side, with the start of every run; and whether the timeline ends within
-  // the year ahead.
-  for (int i = 1; i < line_.count; ++i) {
+  // side, with the start of every run (the first one's too, which the
+  // looking back of a timeline cut short compares); and whether the
+  // timeline ends within the year ahead.
+  for (int i = 0; i < line_.count; ++i) {
     bound(Start(i));
     bound(Plus(Start(i), -kYear));
     bound(Plus(Start(i), kYear));
@@ -206,7 +207,8 @@ Span View::Holds() const {
 Decision Decide(const Timeline& line, Instant instant, const Local& now) {
   const View view(line, instant, now);
   Decision decision{view.Decide(), view.Holds()};
-  if (view.unseen() || !line.complete) {
+  // At the very last instant the range holds, no span lies after it.
+  if (view.unseen() || !line.complete || instant >= decision.kept.until) {
     decision.kept.until = decision.kept.from;
   }
   return decision;
