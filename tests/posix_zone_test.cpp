@@ -1418,10 +1418,10 @@ TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
   EXPECT_EQ(zone.Bias, -60);
   environment.Set("TZ", (path + "Europe/London").c_str());
   EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
-  // In turn, each right after the one before: an empty TZ (UTC) after one
-  // too long to keep (its key is all zeros, which nothing unkept may
-  // share); TZ values alike in their first eight bytes, of two lengths and
-  // of one.
+  // In turn, each right after the one before: an empty TZ (UTC, whose key
+  // is a single word of zeros) after one too long to keep (which has no key
+  // and keeps nothing); TZ values alike in their first eight bytes, of two
+  // lengths and of one.
   const struct {
     const char* tz;
     DWORD state;

@@ -574,11 +574,15 @@ void Fill(const Answer& answer, TimeZoneInformation* info) {
 }  // namespace
 
 DWORD ZoneAt(time_t instant, TimeZoneInformation* info) {
+  return ZoneAt(instant, info, time(nullptr));
+}
+
+DWORD ZoneAt(time_t instant, TimeZoneInformation* info, time_t now) {
   *info = TimeZoneInformation{};
   // Read as the C library's own tzset reads them; a host that changes its
   // environment while other threads run races with that as much as this.
   const char* tz = getenv("TZ");  // NOLINT(concurrency-mt-unsafe)
-  const int64_t second = time(nullptr);
+  const int64_t second = now;
   Key key;
   const bool keyed = KeyOf(tz, &key);
   Answer answer;
