@@ -214,6 +214,34 @@ TEST(PosixZoneCalls, AChildOfAForkKeepsAnswersAgain) {
   for (std::thread& thread : threads) thread.join();
 }
 
+// A zone the reader refuses (a copy of a zone file with bytes past its
+// end, which the C library ignores) is answered from localtime_r's probes,
+// and that answer is kept: asked again, at the same instant and an hour
+// later, no tzset. Sao Paulo in 2020 is the last run of its timeline (no
+// change since 2019); Berlin is between two.
+TEST(PosixZoneCalls, AnAnswerFromProbesIsKept) {
+  char folder[] = "/tmp/zone-probed-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ScopedEnvironment tz("TZ");
+  for (const char* zone : {"America/Sao_Paulo", "Europe/Berlin"}) {
+    SCOPED_TRACE(zone);
+    const std::string bytes =
+        ReadWhole(std::string("/usr/share/zoneinfo/") + zone);
+    ASSERT_FALSE(bytes.empty());
+    const std::string path = std::string(folder) + "/padded";
+    ASSERT_TRUE(WriteWhole(path, bytes + std::string(9000, '\n')));
+    tz.Set("TZ", path);
+    const time_t instant = 1592000000;  // 2020-06-12
+    At(instant);
+    gTzsetCalls = 0;
+    At(instant);
+    At(instant + 3600);
+    EXPECT_EQ(gTzsetCalls.load(), 0);
+    unlink(path.c_str());
+  }
+  rmdir(folder);
+}
+
 TEST(PosixZoneCalls, TheCountsCount) {
   ScopedEnvironment tz("TZ");
   // A rule with no changes, which the C library completes from a file of
