@@ -390,6 +390,13 @@ Zone Test/Flagged 0:00 - XST 2028 Jan 1 0:00u
 	-1:00 1:00 XDT 2030 Apr 13 0:00u
 	1:00 - XST 2030 Apr 14 0:00u
 	-1:00 1:00 XDT
+# Negative daylight time below a standard +01 but for one day at -01,
+# between two probes: the flagged +00 is then not negative.
+Zone Test/Dip 1:00 - XST 2030 Mar 1 0:00u
+	1:00 -1:00 XWT 2030 Apr 12 12:00u
+	-1:00 - XLT 2030 Apr 13 12:00u
+	1:00 -1:00 XWT 2030 Sep 1 0:00u
+	1:00 - XST
 )";
 
 TEST_F(ZicZones, KeptAnswersEqualFreshOnes) {
@@ -472,6 +479,10 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       // is daylight time over it.
       {"Test/LastSummer", Utc(2030, 4, 13, 12), {2, 0, 0, -120}},
       {"Test/Flagged", Utc(2030, 4, 13, 12), {2, 0, 0, -60}},
+      // The day at -01 below the flagged +00 is standard time, with the
+      // +00 as its daylight time, as the probes, which step over it, see
+      // it too.
+      {"Test/Dip", Utc(2030, 4, 13, 0), {1, 60, 0, -60}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
@@ -479,7 +490,7 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
     // probes' step: each change found to the second.
     const std::string zone = c.zone;
     if (zone == "Test/Edges" || zone == "Test/Negative" ||
-        zone == "Test/LongNegative") {
+        zone == "Test/LongNegative" || zone == "Test/Dip") {
       tz_.Set("TZ", Path(c.zone));
       EXPECT_EQ(FromCLibraryAt(c.instant), c.expected) << "from probes";
     }
