@@ -199,14 +199,15 @@ class ZicZones : public testing::Test {
   }
   static std::string Path(const char* name) { return directory_ + "/" + name; }
 
-  // Every change from 2029 to 2033, a second either side of it and of a
-  // year either side of it, and every twelve hours from December 2028 to
-  // August 2031.
+  // Every change from 2029 to 2033, a second either side of it and of one
+  // and two years either side of it, and every twelve hours from December
+  // 2028 to August 2031.
   static std::vector<time_t> InstantsAround() {
     std::set<time_t> instants;
     for (const time_t change :
          ChangesOf(Utc(2029, 1, 1, 0), Utc(2033, 1, 1, 0))) {
-      for (const time_t edge : {change - kYear, change, change + kYear}) {
+      for (const time_t edge : {change - 2 * kYear, change - kYear, change,
+                                change + kYear, change + 2 * kYear}) {
         instants.insert({edge - 1, edge});
       }
     }
