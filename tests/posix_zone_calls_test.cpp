@@ -148,8 +148,10 @@ TEST(PosixZoneCalls, AZoneIsReadOnceByThreadsStartingTogether) {
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_LE(gOpens.load(), 1);
-    // Read by now (a thread that gave way to another answered without it).
-    At(instant);
+    // Read by now, or at the next answer made afresh (threads that gave way
+    // to one another answered without it, and any of them may have kept
+    // its answer: a year on, none is kept).
+    At(instant + 400 * kDay);
     EXPECT_EQ(gOpens.load(), 1);
     gCounted = nullptr;
     EXPECT_EQ(daylight.load(), 16);
