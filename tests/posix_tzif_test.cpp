@@ -833,32 +833,6 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
   }
 }
 
-// The path of the file for a TZ value, and a buffer it just fits with its
-// NUL; a byte less is too small.
-TEST(Tzif, ZonePathsFitTheirBuffers) {
-  const struct {
-    const char* tz;
-    const char* tzdir;
-    const char* path;
-  } cases[] = {
-      {nullptr, nullptr, "/etc/localtime"},
-      {"", nullptr, "/usr/share/zoneinfo/Universal"},
-      {":Europe/Berlin", nullptr, "/usr/share/zoneinfo/Europe/Berlin"},
-      {"Europe/Berlin", "/opt/zones", "/opt/zones/Europe/Berlin"},
-      {"/usr/share/zoneinfo/Asia/Tokyo", "/opt/zones",
-       "/usr/share/zoneinfo/Asia/Tokyo"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    char path[64];
-    const size_t fits = strlen(c.path) + 1;
-    ASSERT_TRUE(platform::posix::ZonePath(c.tz, c.tzdir, false, path, fits));
-    EXPECT_STREQ(path, c.path);
-    EXPECT_FALSE(
-        platform::posix::ZonePath(c.tz, c.tzdir, false, path, fits - 1));
-  }
-}
-
 // Where localtime_r has no answer (a year beyond an int), neither has the
 // reader.
 TEST(Tzif, NoAnswerWhereTheCLibraryHasNone) {

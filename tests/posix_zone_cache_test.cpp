@@ -1,10 +1,10 @@
-// The POSIX layer's zone answers against an oracle that shares nothing with
-// it (zone_oracle.py: zdump's transitions and flags, Python's zoneinfo for
-// the offsets, the rule written afresh), over every installed zone; kept
-// answers against fresh ones, over zone files of our own made with zic at
-// test time (stretches of a few days or hours, negative daylight time,
-// edges of the year's window) and real zones with a clock that goes back;
-// and Windows' answers at fixed instants, and monthly over every zone.
+// The POSIX layer's zone answers as kept and shared: kept answers against
+// fresh ones, over zone files of our own made with zic at test time
+// (stretches of a few days or hours, negative daylight time, edges of the
+// year's window) and real zones with a clock that goes back; the TZ value
+// as the key; a changed TZ and a replaced zone file, named by TZ or
+// /etc/localtime, showing; threads asking together; and Windows' answers
+// at fixed instants.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -34,6 +34,7 @@
 #include "tests/support/utc.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/zic_source.h"
+#include "tests/support/zone_answer.h"
 #include "tests/support/zone_delta.h"
 
 namespace {
@@ -43,50 +44,6 @@ using platform::TimeZoneInformation;
 
 constexpr time_t kDay = 86400;
 constexpr time_t kYear = 365 * kDay;
-
-struct Zone {
-  DWORD state;
-  long bias, standardBias, daylightBias;
-  bool operator==(const Zone& o) const {
-    return std::tie(state, bias, standardBias, daylightBias) ==
-           std::tie(o.state, o.bias, o.standardBias, o.daylightBias);
-  }
-};
-std::ostream& operator<<(std::ostream& out, const Zone& z) {
-  return out << "state " << z.state << " Bias " << z.bias << " StandardBias "
-             << z.standardBias << " DaylightBias " << z.daylightBias;
-}
-
-Zone At(time_t instant) {
-  TimeZoneInformation info;
-  const DWORD state = platform::posix::ZoneAt(instant, &info);
-  return {state, info.Bias, info.StandardBias, info.DaylightBias};
-}
-
-// The same answer made from the C library's localtime_r alone.
-Zone FromCLibraryAt(time_t instant) {
-  TimeZoneInformation info;
-  const DWORD state = platform::posix::ZoneAtFromCLibrary(instant, &info);
-  return {state, info.Bias, info.StandardBias, info.DaylightBias};
-}
-
-// What LocationGMTDelta and LocationDlsFlag make of an answer, beside the
-// rule's own forms for the platform's.
-using ::DeltaOf;
-using ::FlagOf;
-long DeltaOf(const Zone& z) {
-  return DeltaOf(z.state, z.bias, z.standardBias, z.daylightBias);
-}
-bool FlagOf(const Zone& z) { return FlagOf(z.state, z.daylightBias); }
-
-// The answer made afresh: another zone's answer first, so nothing kept
-// for this one can serve.
-Zone FreshAt(ScopedEnvironment* tz, const std::string& zone, time_t instant) {
-  tz->Set("TZ", "UTC0");
-  At(instant);
-  tz->Set("TZ", zone);
-  return At(instant);
-}
 
 // Moves a file's modification time `seconds` ahead of now, so that a
 // rewrite within the same second shows.
@@ -161,27 +118,6 @@ class KeptAgainstFresh {
   int faults_ = 0;
   time_t previous_ = 0;
 };
-
-// Each change of offset or flag in [from, to), found hourly then to the
-// second.
-std::vector<time_t> ChangesOf(time_t from, time_t to) {
-  std::vector<time_t> changes;
-  const auto key = [](time_t t) {
-    tm local;
-    localtime_r(&t, &local);
-    return std::make_pair(local.tm_gmtoff, local.tm_isdst);
-  };
-  for (time_t t = from; t + 3600 <= to; t += 3600) {
-    if (key(t) == key(t + 3600)) continue;
-    time_t low = t, high = t + 3600;
-    while (high - low > 1) {
-      const time_t middle = low + (high - low) / 2;
-      (key(middle) == key(t) ? low : high) = middle;
-    }
-    changes.push_back(high);
-  }
-  return changes;
-}
 
 // Zone files of our own, made with zic into a temporary directory.
 class ZicZones : public testing::Test {
@@ -1049,206 +985,6 @@ TEST(PosixZone, ThreadsAskingWhileTzChangesGetTheirZonesAnswers) {
   }
 }
 
-// The oracle's file: each zone, then its instants and answers.
-struct OracleZone {
-  std::string name;
-  std::vector<std::pair<time_t, Zone>> answers;
-};
-std::vector<OracleZone> ReadOracle(const char* path) {
-  std::vector<OracleZone> zones;
-  FILE* file = fopen(path, "r");
-  if (!file) return zones;
-  char line[512];
-  while (fgets(line, sizeof line, file)) {
-    char name[400];
-    long long instant;
-    Zone z{};
-    if (sscanf(line, "Z %399s", name) == 1) {
-      zones.push_back({name, {}});
-    } else if (!zones.empty() &&
-               sscanf(line, "%lld %u %ld %ld", &instant, &z.state, &z.bias,
-                      &z.daylightBias) == 4) {
-      // A 32-bit time_t ends at 2038-01-19 03:14:07, the oracle's last.
-      zones.back().answers.push_back({static_cast<time_t>(instant), z});
-    }
-  }
-  fclose(file);
-  return zones;
-}
-
-// The oracle's file that LOCALEINFO_ZONE_ORACLE names; no zones without it.
-std::vector<OracleZone> TheOracle() {
-  const char* path = getenv("LOCALEINFO_ZONE_ORACLE");
-  return path ? ReadOracle(path) : std::vector<OracleZone>();
-}
-
-// Every zone, monthly from 2010 to 2037 and a second either side of every
-// transition (from 1970 natively, from 2010 under qemu-user) up to
-// 2038-01-19 03:14:07: the state and every bias are the
-// oracle's, so the offset and the flag are too. In a build whose time_t is
-// 32 bits (armhf) these are the 64-bit answers.
-TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
-  const std::vector<OracleZone> zones = TheOracle();
-  ASSERT_GT(zones.size(), 400u)
-      << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
-  ScopedEnvironment tz("TZ");
-  int faults = 0, daylight = 0;
-  size_t instants = 0;
-  for (const OracleZone& zone : zones) {
-    tz.Set("TZ", zone.name);
-    for (const auto& [instant, expected] : zone.answers) {
-      ++instants;
-      const Zone answer = At(instant);
-      daylight += FlagOf(answer);
-      tm local;
-      ASSERT_TRUE(localtime_r(&instant, &local));
-      // Biases are whole minutes: Monrovia's -0:44:30 until 1972 is -0:44.
-      const long minutes = local.tm_gmtoff / 60;
-      if (answer == expected && DeltaOf(answer) == 60 * minutes) continue;
-      if (++faults <= 20) {
-        ADD_FAILURE() << zone.name << " at " << instant << ": " << answer
-                      << ", oracle " << expected << ", tm_gmtoff "
-                      << local.tm_gmtoff;
-      }
-    }
-  }
-  EXPECT_EQ(faults, 0) << "of " << instants;
-  EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
-}
-
-// The zone reader's answers against those made from localtime_r alone,
-// at the oracle's instants in every zone (every LOCALEINFO_AGREEMENT_STRIDE
-// th one, for time under qemu-user): the same state and biases.
-TEST(PosixZone, EveryZoneAgreesWithTheCLibrarysAnswers) {
-  const std::vector<OracleZone> zones = TheOracle();
-  ASSERT_GT(zones.size(), 400u)
-      << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
-  const char* stride = getenv("LOCALEINFO_AGREEMENT_STRIDE");
-  const size_t every = stride ? std::max(1, atoi(stride)) : 1;
-  ScopedEnvironment tz("TZ");
-  int faults = 0;
-  size_t instants = 0;
-  for (const OracleZone& zone : zones) {
-    tz.Set("TZ", zone.name);
-    for (size_t i = 0; i < zone.answers.size(); i += every) {
-      const time_t instant = zone.answers[i].first;
-      ++instants;
-      const Zone read = At(instant), probed = FromCLibraryAt(instant);
-      if (read == probed) continue;
-      if (++faults <= 20) {
-        ADD_FAILURE() << zone.name << " at " << instant << ": " << read
-                      << ", from localtime_r " << probed;
-      }
-    }
-  }
-  EXPECT_EQ(faults, 0) << "of " << instants;
-}
-
-// TZ values that are rules, none a file's name, answered by the reader and
-// from localtime_r alike, every 45 days from 1965 and at each change and
-// the second before it: day forms J, n and M (week 5 the last, times past
-// a day and negative), quoted names, every sign and offset form, negative
-// daylight time, and strings the C library reads in part or not at all.
-TEST(PosixZone, RulesAgreeWithTheCLibrarysAnswers) {
-  const char* const rules[] = {
-      "EST5EDT,M3.2.0,M11.1.0",
-      "CET-1CEST,M3.5.0,M10.5.0/3",
-      "AEST-10AEDT,M10.1.0,M4.1.0/3",
-      "NZST-12NZDT,M9.5.0,M4.1.0/3",
-      "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
-      "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
-      "IST-1GMT0,M10.5.0,M3.5.0/1",
-      "<+0330>-3:30",
-      "<-0230>2:30<-0130>,M3.2.0,M11.1.0",
-      "UTC0",
-      "XYZ-14",
-      "XYZ+12",
-      "ABC+5:30:15DEF,M4.1.6,M10.5.6",
-      "FOO3BAR2,M1.1.0,M12.5.6",
-      "FOO-3BAR-5,M5.5.0,M8.1.1/167",
-      "PST8PDT,M3.2.0/-1,M11.1.0/26",
-      "ABC-2DEF,M3.5.0/-167,M10.5.0/167",
-      "EST5EDT,J60,J300",
-      "EST5EDT,J59/1:30,J365/0",
-      "EST5EDT,J1/0,J365/25",
-      "EST5EDT,60,300",
-      "EST5EDT,0,365",
-      "<A+1>-1<B+2>-2,M2.5.4,M11.5.2",
-      "XST5XDT",
-      "EST",
-      "5EST",
-      "<>5",
-      "EST5EDT,M13.1.0,M11.1.0",
-      "EST5EDT,M3.6.0,M11.1.0",
-      "EST5EDT,J0,J365",
-      "EST5EDT,M3.2.0",
-      "EST5EDT,M3.2.0,M11.1.0,",
-      "AAA-25",
-  };
-  ScopedEnvironment tz("TZ");
-  int faults = 0;
-  for (const char* rule : rules) {
-    tz.Set("TZ", rule);
-    std::set<time_t> instants;
-    const time_t last = std::numeric_limits<time_t>::max() > 2147483647
-                            ? Utc(2045, 1, 1, 0)
-                            : 2147483647;
-    // Stepped short of the end, where a 32-bit time_t would overflow.
-    for (time_t t = Utc(1965, 1, 1, 0); t < last - 45 * kDay; t += 45 * kDay) {
-      instants.insert(t);
-    }
-    instants.insert(last);
-    for (const time_t change :
-         ChangesOf(Utc(2019, 1, 1, 0), Utc(2022, 1, 1, 0))) {
-      instants.insert({change - 1, change});
-    }
-    for (const time_t instant : instants) {
-      const Zone read = At(instant), probed = FromCLibraryAt(instant);
-      if (read == probed) continue;
-      if (++faults <= 20) {
-        ADD_FAILURE() << rule << " at " << instant << ": " << read
-                      << ", from localtime_r " << probed;
-      }
-    }
-  }
-  EXPECT_EQ(faults, 0);
-}
-
-// The zone file's path for a TZ value, and in a privileged process
-// (set-user-ID) none for a value that names a file outside the zone folder,
-// as the C library opens none: the environment of a privileged program
-// must not make it read any file it likes.
-TEST(PosixZone, APrivilegedProcessOpensOnlyZoneFiles) {
-  const struct {
-    const char* tz;
-    const char* path;  // nullptr: no file in a privileged process
-  } cases[] = {
-      {nullptr, "/etc/localtime"},
-      {"", "/usr/share/zoneinfo/Universal"},
-      {"Europe/Berlin", "/usr/share/zoneinfo/Europe/Berlin"},
-      {":Europe/Berlin", "/usr/share/zoneinfo/Europe/Berlin"},
-      {"/etc/localtime", "/etc/localtime"},
-      {"/usr/share/zoneinfo/Asia/Tokyo", "/usr/share/zoneinfo/Asia/Tokyo"},
-      {"/etc/shadow", nullptr},
-      {":/etc/shadow", nullptr},
-      {"/etc/localtime2", nullptr},
-      {"Europe/../../../../etc/shadow", nullptr},
-      {"/usr/share/zoneinfo/../../../etc/shadow", nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.tz ? c.tz : "TZ unset");
-    char path[platform::posix::kMostPath];
-    ASSERT_TRUE(
-        platform::posix::ZonePath(c.tz, nullptr, false, path, sizeof path));
-    if (c.path) {
-      EXPECT_STREQ(path, c.path);
-    }
-    EXPECT_EQ(platform::posix::ZonePath(c.tz, nullptr, true, path, sizeof path),
-              c.path != nullptr);
-  }
-  EXPECT_FALSE(platform::posix::SecureProcess());
-}
-
 TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
   struct Case {
     const char* zone;
@@ -1347,60 +1083,6 @@ TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
     ASSERT_TRUE(localtime_r(&c.instant, &local));
     EXPECT_EQ(DeltaOf(state, zone), local.tm_gmtoff);
   }
-}
-
-// The zone names of the installed zone database.
-std::vector<std::string> InstalledZones() {
-  std::vector<std::string> zones;
-  FILE* data = fopen("/usr/share/zoneinfo/tzdata.zi", "r");
-  if (!data) return zones;
-  char line[512];
-  while (fgets(line, sizeof line, data)) {
-    char name[256];
-    if ((line[0] == 'Z' || line[0] == 'L') &&
-        sscanf(line + 2, "%255s", name) == 1) {
-      if (line[0] == 'L') sscanf(line + 2, "%*s %255s", name);  // the link
-      zones.push_back(name);
-    }
-  }
-  fclose(data);
-  return zones;
-}
-
-// Every zone, monthly from 2016 to 2036: the offset is always the one in
-// force, and the flag is never set where no lower offset lies within a
-// year of the instant.
-TEST(PosixTimeZone, EveryZoneEveryMonth) {
-  const std::vector<std::string> zones = InstalledZones();
-  ASSERT_GT(zones.size(), 400u);
-  int daylight = 0;
-  for (const std::string& name : zones) {
-    SCOPED_TRACE(name);
-    ScopedEnvironment environment;
-    environment.Set("TZ", name.c_str());
-    for (int year = 2016; year <= 2036; ++year) {
-      for (int month = 1; month <= 12; ++month) {
-        const time_t instant = Utc(year, month, 15);
-        TimeZoneInformation zone;
-        const DWORD state = platform::posix::ZoneAt(instant, &zone);
-        tm local;
-        ASSERT_TRUE(localtime_r(&instant, &local));
-        ASSERT_EQ(DeltaOf(state, zone), local.tm_gmtoff)
-            << year << "-" << month;
-        if (!FlagOf(state, zone)) continue;
-        ++daylight;
-        bool lower = false;
-        for (time_t at = instant - 365 * 86400; at <= instant + 365 * 86400;
-             at += 7 * 86400) {
-          tm other;
-          localtime_r(&at, &other);
-          lower |= other.tm_gmtoff < local.tm_gmtoff;
-        }
-        ASSERT_TRUE(lower) << year << "-" << month;
-      }
-    }
-  }
-  EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
 }
 
 TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
