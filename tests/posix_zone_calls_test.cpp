@@ -168,6 +168,9 @@ TEST(PosixZoneCalls, AZoneIsReadOnceByThreadsStartingTogether) {
 TEST(PosixZoneCalls, AChildOfAForkKeepsAnswersAgain) {
   ScopedEnvironment tz("TZ");
   tz.Set("TZ", "Europe/Berlin");
+  // Read before the threads start, so that none of them calls the C
+  // library's zone code, whose lock a child would find held for good.
+  At(1600000000);
   std::atomic<bool> done{false};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {
@@ -185,6 +188,7 @@ TEST(PosixZoneCalls, AChildOfAForkKeepsAnswersAgain) {
     usleep(static_cast<useconds_t>(200 + fork * 37 % 500));
     const pid_t child = ::fork();
     if (child == 0) {
+      alarm(20);  // a child that hangs fails the test, not the run
       int faults = 0;
       // A rule with no changes, which the C library completes from a file
       // of default rules: answered from localtime_r, and kept.
@@ -202,10 +206,16 @@ TEST(PosixZoneCalls, AChildOfAForkKeepsAnswersAgain) {
       }
       _exit(faults);
     }
-    ASSERT_GT(child, 0);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+      ADD_FAILURE() << "fork " << fork << " failed";
+      break;
+    }
+    if (!WIFEXITED(status)) {
+      ADD_FAILURE() << "child " << fork << " ended by signal "
+                    << WTERMSIG(status);
+      continue;
+    }
     if (WEXITSTATUS(status) != 0 && ++failed <= 5) {
       ADD_FAILURE() << "child " << fork << ": "
                     << ((WEXITSTATUS(status) & 1) ? "not kept " : "")
