@@ -834,7 +834,8 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
 }
 
 // Where localtime_r has no answer (a year beyond an int), neither has the
-// reader.
+// reader; beyond the reader's reach but within the C library's, the answer
+// is the C library's.
 TEST(Tzif, NoAnswerWhereTheCLibraryHasNone) {
   if (sizeof(time_t) < 8) GTEST_SKIP() << "time_t ends in 2038";
   const char* text = "EST5EDT,M3.2.0,M11.1.0";
@@ -852,6 +853,19 @@ TEST(Tzif, NoAnswerWhereTheCLibraryHasNone) {
     EXPECT_FALSE(LibcAt(t, &libc));
     tzif::Stretch stretch;
     EXPECT_FALSE(tzif::StretchAt(*zone, t, &stretch));
+  }
+  // Between the reader's reach and the C library's, the C library answers.
+  for (const Time t : {(Time{1} << 55) + 1, -(Time{1} << 55) - 1}) {
+    SCOPED_TRACE(t);
+    LocalType libc;
+    ASSERT_TRUE(LibcAt(t, &libc));
+    tzif::Stretch stretch;
+    EXPECT_FALSE(tzif::StretchAt(*zone, t, &stretch));
+    platform::TimeZoneInformation info;
+    const platform::DWORD state =
+        platform::posix::ZoneAt(static_cast<time_t>(t), &info);
+    ASSERT_NE(state, platform::kTimeZoneIdInvalid);
+    EXPECT_EQ(DeltaOf(state, info), libc.offset);
   }
 }
 

@@ -540,14 +540,15 @@ bool AnswerAfresh(const Key* key, const char* tz, time_t instant,
   bool done = false;
   bool probed = false;
   FileIdentity file{};
-  if (slot && slot->read) {
+  tzif::Stretch run;
+  if (slot && slot->read && tzif::StretchAt(slot->zone, instant, &run) &&
+      MakeAnswer(&slot->zone, instant, {run.local.offset, run.local.isdst},
+                 &made)) {
     file = slot->file;
-    tzif::Stretch run;
-    if (tzif::StretchAt(slot->zone, instant, &run)) {
-      done = MakeAnswer(&slot->zone, instant,
-                        {run.local.offset, run.local.isdst}, &made);
-    }
+    done = true;
   } else {
+    // The reader refused the zone, or the instant and the years around it
+    // lie beyond its reach: localtime_r answers.
     if (slot) {
       file = slot->file;
     } else if (key) {
