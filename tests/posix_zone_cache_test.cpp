@@ -698,8 +698,9 @@ TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
 
 // A changed TZ shows at the very next call, with no tzset between. A zone
 // file that TZ names and that is replaced (renamed over, as installers do,
-// rewritten in place, also within the same second of its modification
-// time, or removed) shows from the next second of time() on, with TZ
+// also by a file of the same modification time; rewritten in place, also
+// within the same second of its modification time; or removed) shows from
+// the next second of time() on, with TZ
 // unchanged; the C library shows it only once the value changes. Each
 // answer is asked twice, so that the second is the kept one, and the C
 // library, told, agrees.
@@ -777,6 +778,13 @@ TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
     ASSERT_TRUE(SetModified(zone, stamp, 2000));
     NextSecond();
     kept(berlin);
+    // Renamed over by a file of the same modification time: its inode
+    // alone differs.
+    ASSERT_TRUE(WriteWhole(next, tokyoBytes));
+    ASSERT_TRUE(SetModified(next, stamp, 2000));
+    ASSERT_EQ(rename(next.c_str(), zone.c_str()), 0);
+    NextSecond();
+    kept(tokyo);
     // Gone: TZ is then the rule of that name, which has none (UTC).
     ASSERT_EQ(unlink(zone.c_str()), 0);
     NextSecond();
