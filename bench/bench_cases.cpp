@@ -22,6 +22,8 @@ const ClassRecord* gClass = nullptr;
 // A host's builder at its cheapest: keeps nothing and shares nothing
 // between threads, so the timings are the plugin's and the platform's.
 HostString LOCALEINFO_CALL BuildString(const char*, HostInteger) {
+  // Any handle but nil; no method reads what it points at.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<HostString>(uintptr_t{16});
 }
 

@@ -1,3 +1,40 @@
+# localeinfo_add_static_analysis(): when LOCALEINFO_STATIC_ANALYSIS is on,
+# clang-tidy and cppcheck over every unit of ours the build compiles, each
+# target's with its group's checks, as tests labelled static; natively,
+# also every source's format. Called at the end of the top directory, so
+# that a build with no tests of its own (a benchmark build) or no C++
+# runtime (ARM64 Windows) is read too. A Windows build's units are read as
+# clang reads them for its target (tools/static-analysis).
+function(localeinfo_add_static_analysis)
+  if(NOT LOCALEINFO_STATIC_ANALYSIS)
+    return()
+  endif()
+  set(analysis ${PROJECT_SOURCE_DIR}/tools/static-analysis)
+  add_test(NAME static_clang_tidy COMMAND ${analysis} clang-tidy
+           ${CMAKE_BINARY_DIR})
+  add_test(NAME static_cppcheck COMMAND ${analysis} cppcheck ${CMAKE_BINARY_DIR})
+  set_tests_properties(static_clang_tidy static_cppcheck
+                       PROPERTIES LABELS static)
+  # The sources' format is the same on every build: one run reads it. So
+  # is the check that every unit the Windows builds compile is read by
+  # some run (each Windows preset's build configured, not built); and the
+  # analysis's own check, that it fails over copies of the tree with a
+  # unit left unread or a fault planted in a Windows unit.
+  if(NOT WIN32)
+    add_test(NAME static_format COMMAND ${analysis} format)
+    add_test(NAME static_windows_units COMMAND ${analysis} windows-units
+             ${CMAKE_BINARY_DIR})
+    add_test(NAME static_analysis_refuses COMMAND
+             ${PROJECT_SOURCE_DIR}/tests/static_analysis_refuses
+             ${CMAKE_BINARY_DIR})
+    set_tests_properties(static_windows_units static_analysis_refuses
+                         PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
+    set_tests_properties(static_format static_windows_units
+                         static_analysis_refuses PROPERTIES LABELS static)
+  endif()
+  localeinfo_write_analysis_targets(${CMAKE_BINARY_DIR}/analysis-targets)
+endfunction()
+
 # What tools/static-analysis reads of a build: its targets, each in the
 # group whose checks it is held to, with the object files of its units (by
 # which the script finds each unit's command in compile_commands.json).

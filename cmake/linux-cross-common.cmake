@@ -1,7 +1,8 @@
-# Shared by the Linux ARM toolchain files: Debian's cross compilers for
-# LOCALEINFO_LINUX_TRIPLE, built against Debian 11's C library (see
-# linux-old-libc.cmake); test executables run under the row's runner
-# (qemu-user).
+# Shared by the Linux cross toolchain files (ARM, 32-bit x86): Debian's
+# cross compilers for LOCALEINFO_LINUX_TRIPLE, built against Debian 11's C
+# library (see linux-old-libc.cmake); test executables run under the row's
+# runner (qemu-user), or as they are where it has none (i386 on this
+# x86-64 machine).
 #
 # They run on the target's own Debian runtime (libc6 and libstdc++6 of that
 # architecture, installed beside the machine's through multiarch), not on

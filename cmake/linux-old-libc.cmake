@@ -28,20 +28,30 @@ if(NOT made EQUAL 0)
   message(FATAL_ERROR "could not make Debian 11's root for ${LOCALEINFO_ARCH}")
 endif()
 set(LOCALEINFO_OLD_LIBC ${root})
+# The compiler's triple names the root's GCC folder; Debian's multiarch
+# folder, where the C library's headers and libraries are, is the one that
+# holds libc.so.6 (i386-linux-gnu for i686-linux-gnu, elsewhere the same).
 set(triple ${LOCALEINFO_LINUX_TRIPLE})
+file(GLOB libc RELATIVE ${root}/lib ${root}/lib/*/libc.so.6)
+if(NOT libc)
+  message(FATAL_ERROR "no C library in ${root}/lib")
+endif()
+get_filename_component(multiarch ${libc} DIRECTORY)
 
 set(CMAKE_SYSROOT ${root})
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE builtin OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(c_includes "-isystem ${builtin} -isystem ${root}/usr/include/${triple} -isystem ${root}/usr/include")
-set(cxx_includes "-isystem ${root}/usr/include/c++/10 -isystem ${root}/usr/include/${triple}/c++/10 -isystem ${root}/usr/include/c++/10/backward")
+set(c_includes "-isystem ${builtin} -isystem ${root}/usr/include/${multiarch} -isystem ${root}/usr/include")
+set(cxx_includes "-isystem ${root}/usr/include/c++/10 -isystem ${root}/usr/include/${multiarch}/c++/10 -isystem ${root}/usr/include/c++/10/backward")
 set(map "-ffile-prefix-map=${root}/=/")
 set(CMAKE_C_FLAGS_INIT "-nostdinc ${c_includes} ${map}")
 set(CMAKE_CXX_FLAGS_INIT
     "${LOCALEINFO_CXX_FLAGS} -nostdinc ${cxx_includes} ${c_includes} ${map}")
-set(link "-B${root}/usr/lib/${triple}/ -L${root}/usr/lib/gcc/${triple}/10 -L${root}/usr/lib/${triple} -L${root}/lib/${triple} ${map}")
+set(link "-B${root}/usr/lib/${multiarch}/ -L${root}/usr/lib/gcc/${triple}/10 -L${root}/usr/lib/${multiarch} -L${root}/lib/${multiarch} ${map}")
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "${link}")
 endforeach()
 unset(root)
 unset(triple)
+unset(libc)
+unset(multiarch)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the plugin and shows, through localeinfo-inspect, what a host sees
 # of it: by default the 32-bit Windows DLL under Wine.
-#   scripts/inspect.sh [--win32 | --native | --win64 | --arm64 | --armhf] [--json]
+#   scripts/inspect.sh [--win32 | --native | --win64 | --arm64 | --armhf |
+#                       --x86] [--json]
 # Each option names a platform of platforms.txt (its inspect column):
 # --native shows LocaleInfo.so on this machine, --win64 the 64-bit DLL under
-# Wine, --arm64 and --armhf the ARM Linux builds under qemu-user; --json (and
-# any other argument) goes to localeinfo-inspect.
+# Wine, --arm64 and --armhf the ARM Linux builds under qemu-user, --x86 the
+# 32-bit x86 Linux build (run here as it is); --json (and any other
+# argument) goes to localeinfo-inspect.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/platforms.sh

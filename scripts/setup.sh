@@ -13,10 +13,14 @@
 #   arm       the aarch64 and arm-linux-gnueabihf cross compilers
 #   arm-run   qemu-user and, after adding arm64 and armhf, their libc6 and
 #             libstdc++6
+#   x86       the i686-linux-gnu cross compiler
+#   x86-run   after adding i386, its libc6 and libstdc++6 (the machine's
+#             kernel runs i386 programs itself)
 #   analysis  clang-tidy, cppcheck, clang-format, clang and its libFuzzer;
-#             gdb and unzip
+#             gdb and unzip (the analysis of the Windows builds' units also
+#             needs the windows and windows-arm64 groups' compilers)
 #   bench     Google Benchmark
-#   old-libc:ARCH  Debian 11's C library for amd64, arm64 or armhf
+#   old-libc:ARCH  Debian 11's C library for amd64, arm64, armhf or i386
 #             (tools/old-libc-root, unpacked in the user's cache)
 #   wine-arm64  qemu-user and, after adding arm64, its libc6; then Wine for
 #             ARM64 (tools/wine-arm64-root, unpacked in the user's cache)
@@ -93,6 +97,13 @@ localeinfo_missing_packages() {
         dpkg -s libc6:$arch >/dev/null 2>&1 || echo libc6:$arch
         dpkg -s libstdc++6:$arch >/dev/null 2>&1 || echo libstdc++6:$arch
       done
+      ;;
+    x86)
+      command -v i686-linux-gnu-g++ >/dev/null || echo g++-i686-linux-gnu
+      ;;
+    x86-run)
+      dpkg -s libc6:i386 >/dev/null 2>&1 || echo libc6:i386
+      dpkg -s libstdc++6:i386 >/dev/null 2>&1 || echo libstdc++6:i386
       ;;
     bench)
       [ -f /usr/include/benchmark/benchmark.h ] || echo libbenchmark-dev

@@ -7,6 +7,8 @@
 #   bare_e2e [PLUGIN]      the end-to-end test, in each run of e2e/runs.cmake
 #   bare_sweep [PLUGIN]    the argument sweep
 #   bare_threads [PLUGIN]  the 16-thread test
+#   bare_answers           Windows' own answers to the example host's calls
+#                          (examples/CMakeLists.txt runs it)
 #
 # PLUGIN defaults to LOCALEINFO_PLUGIN's (a Windows path), else to
 # LocaleInfo.dll beside the program. Each prints a line
@@ -44,7 +46,7 @@ target_link_libraries(bare_kit PUBLIC localeinfo_warnings)
 target_link_options(bare_kit INTERFACE -nostdlib -Wl,-e,Start
                     -Wl,--subsystem,console)
 
-foreach(program e2e sweep threads)
+foreach(program e2e sweep threads answers)
   add_executable(bare_${program} ${bare}/${program}.cpp)
   target_link_libraries(bare_${program} PRIVATE bare_kit ${bare_imports})
   add_dependencies(bare_${program} LocaleInfo)

@@ -64,7 +64,10 @@ Line& Line::Real(double number) {
   if (number > 9e18) return *this << "(more than 9e18)";
   constexpr int64_t kScale = 1000000000;
   int64_t whole = static_cast<int64_t>(number);
+  // Rounded to the nearest by hand, as there is no C library's lround to
+  // call; the number is not negative here.
   int64_t fraction = static_cast<int64_t>(
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       (number - static_cast<double>(whole)) * kScale + 0.5);
   if (fraction >= kScale) {
     ++whole;
@@ -95,11 +98,6 @@ void Line::Print() {
   length_ = 0;
 }
 
-bool Tally::Check(bool passed) {
-  ++(passed ? passed_ : failed_);
-  return passed;
-}
-
 Line Tally::Failure() {
   Line line;
   line << "FAIL ";
@@ -118,6 +116,9 @@ int Tally::Finish(const char* program) const {
 namespace {
 
 Recording gRecording;
+// The plugin, loaded for the rest of the program: its records and the
+// strings it builds are read until the program ends.
+HMODULE gPlugin = nullptr;
 
 bool Same(const char* a, const char* b) {
   while (*a && *a == *b) ++a, ++b;
@@ -274,8 +275,8 @@ bool LoadAndEnter(Tally* tally) {
     line.Print();
     return false;
   }
-  const HMODULE module = LoadLibraryW(path);
-  if (!tally->Check(module != nullptr)) {
+  gPlugin = LoadLibraryW(path);
+  if (!tally->Check(gPlugin != nullptr)) {
     Line line = Tally::Failure();
     line << "cannot load ";
     line.Wide(path) << ": error " << static_cast<int64_t>(GetLastError());
@@ -284,8 +285,8 @@ bool LoadAndEnter(Tally* tally) {
   }
   using Entry = void(LOCALEINFO_CALL*)(HostResolver);
   // Through the generic function type, which any entry's may be cast to.
-  const Entry entry = reinterpret_cast<Entry>(
-      reinterpret_cast<HostFunction>(GetProcAddress(module, "REALPluginMain")));
+  const Entry entry = reinterpret_cast<Entry>(reinterpret_cast<HostFunction>(
+      GetProcAddress(gPlugin, "REALPluginMain")));
   if (!tally->Check(entry != nullptr)) {
     Line line = Tally::Failure();
     line.Wide(path) << " exports no REALPluginMain";
@@ -309,12 +310,14 @@ const ClassRecord* LoadAndEnterForClass(Tally* tally) {
 
 void Forget() { ThisThreadsSlot()->fresh = false; }
 
+// cppcheck-suppress constParameter ; the host's type, as the plugin gives it
 bool Owns(HostString handle) {
   if (!handle) return true;
   Slot* slot = ThisThreadsSlot();
   return handle == reinterpret_cast<HostString>(slot) && slot->fresh;
 }
 
+// cppcheck-suppress constParameter ; the host's type, as in Owns
 Built TextOf(HostString handle) {
   if (!handle) return {nullptr, 0};
   const Slot* slot = ThisThreadsSlot();

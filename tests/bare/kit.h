@@ -37,6 +37,7 @@ class Line {
 
  private:
   void Put(char c);
+  // cppcheck-suppress uninitMemberVarPrivate ; written before it is read
   char bytes_[1024];
   int length_ = 0;
 };
@@ -45,8 +46,12 @@ class Line {
 // that starts with "FAIL ".
 class Tally {
  public:
-  // Counts one check; false when it failed.
-  bool Check(bool passed);
+  // Counts one check; false when it failed. (Here, so that a reader of a
+  // caller sees that a failed check goes the failure's way.)
+  bool Check(bool passed) {
+    ++(passed ? passed_ : failed_);
+    return passed;
+  }
   // A failure's line, to be completed and printed by the caller.
   static Line Failure();
   // Prints the closing line, "PROGRAM: N passed, M failed", and returns

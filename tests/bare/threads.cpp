@@ -89,14 +89,15 @@ bool Prepare(const ClassRecord& c) {
   return gCallCount > 0;
 }
 
+// (The wide fields first, so that none is padded.)
 struct Worker {
-  int index;
   int64_t mismatches;
-  int firstMismatch;  // the call's index, or -1
-  Value firstAnswer;
-  bool firstOwned;  // a string answer: one this thread's host built
-  char firstText[bare::kBuiltRoom];
   int64_t firstLength;
+  Value firstAnswer;
+  int index;
+  int firstMismatch;  // the call's index, or -1
+  bool firstOwned;    // a string answer: one this thread's host built
+  char firstText[bare::kBuiltRoom];
 };
 Worker gWorkers[kThreads];
 

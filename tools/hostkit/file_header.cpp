@@ -11,23 +11,19 @@
 namespace hostkit {
 namespace {
 
-// The platforms a plugin file can be built for, by the words of its header
-// that say so, and the bundle folder whose inspector loads it.
+// The bundle's platforms (platforms.txt): the words of a plugin file's
+// header that say it is built for one, and the folder whose inspector loads
+// it.
 struct Platform {
   bool pe;           // a PE image (else ELF)
   int elfClass;      // ELF: 1 for 32-bit, 2 for 64-bit
   unsigned machine;  // ELF e_machine, or the PE Machine word
   const char* what;
-  const char* folder;     // null where LocaleInfo is not built
+  const char* folder;
   const char* inspector;  // that folder's inspector; null where it has none
   const char* loader;     // what loads such a plugin
 };
-// The bundle's (platforms.txt), then others a file may be built for.
-constexpr Platform kPlatforms[] = {
-    LOCALEINFO_BUNDLE_PLATFORMS,
-    {false, 1, 3, "a 32-bit x86 Linux shared object", nullptr, nullptr,
-     nullptr},
-};
+constexpr Platform kPlatforms[] = {LOCALEINFO_BUNDLE_PLATFORMS};
 
 // This program's own platform.
 const Platform* OwnPlatform() { return &kPlatforms[LOCALEINFO_OWN_PLATFORM]; }
@@ -59,6 +55,8 @@ std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
   size_t sections = Word16(header + (wide ? 0x3C : 0x30));
   if (sectionsAt != 0 && sections == 0) sections = 1;  // the count in entry 0
   std::vector<Reach> reach;
+  // Two 16-bit words: their product fits 32 bits, on any host.
+  // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
   reach.push_back({"program headers need", Sum(tableAt, entrySize * count)});
   // Read only with the size the loader takes (it refuses any other), so
   // that no header makes this read more than 65535 entries' worth.
@@ -81,6 +79,8 @@ std::vector<Reach> ElfReach(const unsigned char* header, const Reader& read) {
   reach.push_back({"segments need", segments});
   if (sectionsAt != 0) {
     reach.push_back(
+        // Two 16-bit words (or 1): their product fits 32 bits.
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
         {"section headers need", Sum(sectionsAt, sectionSize * sections)});
   }
   return reach;
@@ -92,6 +92,8 @@ std::vector<Reach> PeReach(uint64_t peAt, const unsigned char* image,
   const size_t count = Word16(image + 6);
   const uint64_t tableAt = peAt + 24 + Word16(image + 20);
   std::vector<Reach> reach;
+  // A 16-bit count: 40 times it fits 32 bits.
+  // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result)
   reach.push_back({"section headers need", Sum(tableAt, 40 * count)});
   std::string table(40 * count, '\0');
   uint64_t sections = 0;
@@ -190,10 +192,6 @@ std::string JudgeHeader(const std::string& path, uint64_t size,
                : std::string(elfClass == 2 ? "a 64-bit" : "a 32-bit") +
                      " ELF shared object") +
            " for machine " + machineText +
-           ", for which LocaleInfo is not built";
-  }
-  if (!found->folder) {
-    return path + ": this is " + found->what +
            ", for which LocaleInfo is not built";
   }
   if (!found->inspector) {

@@ -22,6 +22,9 @@ struct Oracle::State {};
 Oracle::Oracle() = default;
 Oracle::~Oracle() = default;
 
+// The locale's answers are methods for the POSIX oracle's sake, which reads
+// them in the locale it holds; Windows reads them in the user's at once.
+// NOLINTBEGIN(readability-convert-member-functions-to-static)
 Oracle::Text Oracle::Item(uint32_t item, int capacity) const {
   win32::Text text;
   win32::Item(item, capacity, &text);
@@ -37,6 +40,7 @@ Oracle::Text Oracle::Currency() const {
 }
 
 bool Oracle::Metric() const { return win32::Metric(); }
+// NOLINTEND(readability-convert-member-functions-to-static)
 
 void Oracle::Zone(HostInteger* delta, bool* daylight) {
   win32::Zone(delta, daylight);

@@ -16,7 +16,8 @@ std::string Utf8FromWide(const wchar_t* text) {
       WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 1) return {};
   std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &utf8[0], size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr,
+                      nullptr);
   utf8.resize(static_cast<size_t>(size - 1));
   return utf8;
 }
@@ -26,7 +27,7 @@ std::wstring WideFromUtf8(const std::string& text) {
       MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
   if (size <= 1) return {};
   std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], size);
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
   wide.resize(static_cast<size_t>(size - 1));
   return wide;
 }
@@ -58,7 +59,8 @@ std::string FilePath(const std::string& path) {
   const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path;
   std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
   if (length == 0 || length >= size) return path;
   full.resize(length);
   return Utf8FromWide(full.c_str());
@@ -122,7 +124,7 @@ std::string PluginVersion(const std::string& path) {
   std::string data(size, '\0');
   void* text = nullptr;
   UINT length = 0;
-  if (!GetFileVersionInfoW(wide.c_str(), 0, size, &data[0]) ||
+  if (!GetFileVersionInfoW(wide.c_str(), 0, size, data.data()) ||
       !VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
                       &text, &length) ||
       length == 0) {
@@ -162,9 +164,12 @@ void PluginFile::Unload(void* module) {
 
 // The loaded image's sections, from its headers as mapped.
 void PluginFile::FindImage() {
+  // The headers lie at the module's address, as the loader mapped them.
   const auto base = reinterpret_cast<uintptr_t>(module_);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the module's own address
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt =
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): an offset into the image
       reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
   const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
   for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
@@ -178,8 +183,8 @@ void PluginFile::FindImage() {
 std::wstring ProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(),
+                                            static_cast<DWORD>(path.size()));
     if (length < path.size()) {
       path.resize(length);
       return path;

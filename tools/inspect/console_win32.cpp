@@ -56,7 +56,7 @@ bool WriteWide(HANDLE handle, const char* text, size_t size) {
     const int length = MultiByteToWideChar(CP_UTF8, 0, text, bytes, nullptr, 0);
     if (length <= 0) return false;
     wide.resize(static_cast<size_t>(length));
-    MultiByteToWideChar(CP_UTF8, 0, text, bytes, &wide[0], length);
+    MultiByteToWideChar(CP_UTF8, 0, text, bytes, wide.data(), length);
     for (DWORD done = 0; done < static_cast<DWORD>(length);) {
       DWORD written = 0;
       if (!WriteConsoleW(handle, wide.data() + done,
@@ -91,7 +91,9 @@ Console* ConsoleOf(FILE* stream) {
   Console& console = consoles[index];
   if (!console.known) {
     console.known = true;
-    const auto handle =
+    // The C runtime gives the stream's handle as an integer.
+    auto* const handle =
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
@@ -108,8 +110,9 @@ Console* ConsoleOf(FILE* stream) {
 bool Write(FILE* stream, const char* text, size_t size) {
   Console* console = ConsoleOf(stream);
   if (!console) return size == 0 || fwrite(text, 1, size, stream) == size;
-  // Whatever reached the stream through the C library comes first.
-  fflush(stream);
+  // Whatever reached the stream through the C library comes first (or is
+  // lost with the stream's own failure).
+  (void)fflush(stream);
   std::string bytes(console->held, console->heldSize);
   bytes.append(text, size);
   const size_t held = UnfinishedTail(bytes.data(), bytes.size());

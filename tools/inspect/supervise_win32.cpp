@@ -43,8 +43,9 @@ std::string ExceptionName(DWORD code) {
   };
   if (const char* name = NameOf(kNames, code)) return name;
   char text[32];
-  snprintf(text, sizeof text, "exception 0x%08lX",
-           static_cast<unsigned long>(code));
+  // ("exception 0x" and eight digits: it fits.)
+  (void)snprintf(text, sizeof text, "exception 0x%08lX",
+                 static_cast<unsigned long>(code));
   return text;
 }
 
@@ -116,14 +117,17 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
   const std::wstring program = hostkit::ProgramPath();
   std::wstring command = L"\"" + program + L"\" " + kChildOption + L" " +
                          std::to_wstring(reinterpret_cast<uintptr_t>(mapping));
-  fflush(stdout);
-  fflush(stderr);
+  // Out before the child writes to the same streams; there is nothing
+  // else to do when a flush fails.
+  (void)fflush(stdout);
+  (void)fflush(stderr);
   PROCESS_INFORMATION child = {};
-  if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, TRUE, 0,
-                      nullptr, nullptr, &startup, &child)) {
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                      0, nullptr, nullptr, &startup, &child)) {
     const Outcome outcome = {1, SystemFault("start the inspection's process")};
     UnmapViewOfFile(shared);
     CloseHandle(mapping);
+    // NOLINTNEXTLINE(performance-no-automatic-move): a copy, once, on failure
     return outcome;
   }
   CloseHandle(child.hThread);
@@ -152,6 +156,8 @@ Outcome Supervised(const std::vector<std::string>& arguments, unsigned seconds,
 }
 
 int Child(const wchar_t* handle, Inspection inspection) {
+  // The parent names the inherited mapping's handle as a number.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   HANDLE mapping = reinterpret_cast<HANDLE>(
       static_cast<uintptr_t>(wcstoull(handle, nullptr, 10)));
   auto* shared = static_cast<Shared*>(
