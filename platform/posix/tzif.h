@@ -84,8 +84,8 @@ ParseResult ParseRule(const char* text, size_t length, Rule* rule);
 struct Zone {
   int32_t transitionCount;
   int32_t typeCount;
-  int32_t leapCount;  // a right/ file's leap seconds, counted only (the
-                      // every-zone sweep tells right/ files by it)
+  int32_t leapCount;  // a right/ file's leap seconds, counted only (a
+                      // test tells a right/ file by it)
   bool ruleOnly;      // a TZ rule, no file: the rule at every instant
   bool hasRule;       // the footer held a rule
   Time transitions[kMostTransitions];
