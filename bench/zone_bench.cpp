@@ -182,7 +182,14 @@ int main(int argc, char** argv) {
     }
     tzset();
   };
-  const auto kept = [] { Kept(time(nullptr)); };
+  // As GetTimeZoneInformation calls it: one time() for the instant and
+  // the second the zone file is looked at in.
+  const auto kept = [] {
+    const time_t now = time(nullptr);
+    platform::TimeZoneInformation info;
+    volatile platform::DWORD state = platform::posix::ZoneAt(now, &info, now);
+    (void)state;
+  };
   const auto library = [] {
     tzset();
     Floor(time(nullptr));

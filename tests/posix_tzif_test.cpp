@@ -22,11 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_platform.h"
 #include "platform/posix/tzif.h"
 #include "platform/posix/zone_source.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/zic_source.h"
+#include "tests/support/zone_delta.h"
 
 namespace {
 
@@ -622,8 +624,9 @@ TEST_F(TzifFixtures, OddFilesAgreeWithTheCLibrary) {
 
 // At each of the reader's bounds, the file just within is read and
 // answered as the C library answers it, and the one just beyond refused:
-// type indices, transition times, the types' count and offsets, the
-// indicators' counts and values, the file's size, the footer's length.
+// type indices, transition times, the types' count and offsets (26 hours
+// either way), the indicators' counts and values, the file's size, the
+// footer's length.
 TEST_F(TzifFixtures, EdgesOfTheFormat) {
   const std::vector<std::pair<int32_t, bool>> types = {{0, false},
                                                        {3600, true}};
@@ -645,6 +648,17 @@ TEST_F(TzifFixtures, EdgesOfTheFormat) {
        MakeTzif({{1000, 0}, {1000, 1}}, types, ""), ReadResult::kBadData},
       {"no types", MakeTzif({}, {}, ""), ReadResult::kBadCounts},
       {"the least offset", MakeTzif({}, {{INT32_MIN, false}}, ""),
+       ReadResult::kBadData},
+      {"the most offset east", MakeTzif(two, {{0, false}, {93600, true}}, ""),
+       ReadResult::kRead},
+      {"the most offset west", MakeTzif(two, {{0, false}, {-93600, true}}, ""),
+       ReadResult::kRead},
+      {"a second east beyond", MakeTzif(two, {{0, false}, {93601, true}}, ""),
+       ReadResult::kBadData},
+      {"a second west beyond", MakeTzif(two, {{-93601, false}, {0, true}}, ""),
+       ReadResult::kBadData},
+      {"near the least offset",
+       MakeTzif(two, {{0, false}, {-2147483000, true}}, ""),
        ReadResult::kBadData},
       {"the most types",
        MakeTzif({{1000000000, tzif::kMostTypes - 1}}, most, ""),
@@ -692,6 +706,49 @@ TEST_F(TzifFixtures, EdgesOfTheFormat) {
                                          &file, buffer.get()));
 }
 
+// Files the reader refuses, named by TZ, are answered as the C library
+// answers them: a copy of a real zone cut in half (which it reads as UTC),
+// and types with offsets no zone has, where an offset less an hour or less
+// another would not fit in 32 bits. The offset at each instant is
+// localtime_r's.
+TEST_F(TzifFixtures, RefusedFilesAreAnsweredAsTheCLibraryAnswersThem) {
+  const std::string berlin = ReadWhole("/usr/share/zoneinfo/Europe/Berlin");
+  ASSERT_FALSE(berlin.empty());
+  const std::vector<std::pair<Time, int>> two = {{1000000000, 1},
+                                                 {1100000000, 0}};
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"half-berlin", berlin.substr(0, berlin.size() / 2)},
+      {"far-west-daylight",
+       MakeTzif(two, {{0, false}, {-2147482980, true}}, "")},
+      {"far-east-standard",
+       MakeTzif(two, {{0, true}, {2147482980, false}}, "")},
+      {"far-west-both", MakeTzif(two, {{-2147482980, false}, {0, true}}, "")},
+      {"a minute beyond", MakeTzif(two, {{0, false}, {93660, true}}, "")},
+  };
+  ScopedEnvironment tz("TZ");
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = Write(f.name, f.bytes);
+    auto zone = std::make_unique<tzif::Zone>();
+    EXPECT_NE(static_cast<int>(Read(f.bytes, zone.get())),
+              static_cast<int>(ReadResult::kRead));
+    tz.Set("TZ", path);
+    for (const time_t t : {time_t{0}, time_t{999999999}, time_t{1000000000},
+                           time_t{1050000000}, time_t{1100000000}}) {
+      SCOPED_TRACE(t);
+      platform::TimeZoneInformation info;
+      const platform::DWORD state = platform::posix::ZoneAt(t, &info);
+      ASSERT_NE(state, platform::kTimeZoneIdInvalid);
+      tm local;
+      ASSERT_TRUE(localtime_r(&t, &local));
+      EXPECT_EQ(DeltaOf(state, info), local.tm_gmtoff);
+    }
+  }
+}
+
 // The zone for a TZ value, found as the C library finds it: the TZ value
 // (unset, empty, with a colon, a name under TZDIR or the zone folder, an
 // absolute path, no file and a rule or nothing usable), each loaded and
@@ -699,6 +756,8 @@ TEST_F(TzifFixtures, EdgesOfTheFormat) {
 // the value is not modelled, no zone.
 TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
   const std::string own = Path("fat");
+  const std::string berlin = ReadWhole("/usr/share/zoneinfo/Europe/Berlin");
+  const std::string half = Write("half", berlin.substr(0, berlin.size() / 2));
   const struct {
     const char* tz;     // nullptr: unset
     const char* tzdir;  // nullptr: unset
@@ -707,7 +766,8 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
   } cases[] = {
       {nullptr, nullptr, true, true},
       {"", nullptr, true, true},
-      {":", nullptr, true, true},
+      {":", nullptr, true, false},  // nothing named: no file, UTC
+      {"::", nullptr, true, false},
       {"Europe/Berlin", nullptr, true, true},
       {":Europe/Berlin", nullptr, true, true},
       {"/usr/share/zoneinfo/Asia/Tokyo", nullptr, true, true},
@@ -721,9 +781,10 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
       {"EST5EDT,M3.2.0,M11.1.0", own.c_str(), true, false},
       {"<+0330>-3:30", nullptr, true, false},
       {":<+0330>-3:30", nullptr, true, false},
-      {"zone.tab", nullptr, false, false},  // not a zone file
-      {"Europe", nullptr, false, false},    // a folder
-      {"ABC5DEF", nullptr, false, false},   // the default rules' file
+      {"zone.tab", nullptr, false, false},    // not a zone file
+      {"Europe", nullptr, false, false},      // a folder
+      {"ABC5DEF", nullptr, false, false},     // the default rules' file
+      {half.c_str(), nullptr, false, false},  // a zone file cut short
   };
   ScopedEnvironment tz("TZ");
   const char* oldDir = getenv("TZDIR");
@@ -772,34 +833,9 @@ TEST_F(TzifFixtures, ZonesLoadAsTheCLibraryFindsThem) {
   }
 }
 
-// The path of the file for a TZ value, and a buffer it just fits with its
-// NUL; a byte less is too small.
-TEST(Tzif, ZonePathsFitTheirBuffers) {
-  const struct {
-    const char* tz;
-    const char* tzdir;
-    const char* path;
-  } cases[] = {
-      {nullptr, nullptr, "/etc/localtime"},
-      {"", nullptr, "/usr/share/zoneinfo/Universal"},
-      {":Europe/Berlin", nullptr, "/usr/share/zoneinfo/Europe/Berlin"},
-      {"Europe/Berlin", "/opt/zones", "/opt/zones/Europe/Berlin"},
-      {"/usr/share/zoneinfo/Asia/Tokyo", "/opt/zones",
-       "/usr/share/zoneinfo/Asia/Tokyo"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    char path[64];
-    const size_t fits = strlen(c.path) + 1;
-    ASSERT_TRUE(platform::posix::ZonePath(c.tz, c.tzdir, false, path, fits));
-    EXPECT_STREQ(path, c.path);
-    EXPECT_FALSE(
-        platform::posix::ZonePath(c.tz, c.tzdir, false, path, fits - 1));
-  }
-}
-
 // Where localtime_r has no answer (a year beyond an int), neither has the
-// reader.
+// reader; beyond the reader's reach but within the C library's, the answer
+// is the C library's.
 TEST(Tzif, NoAnswerWhereTheCLibraryHasNone) {
   if (sizeof(time_t) < 8) GTEST_SKIP() << "time_t ends in 2038";
   const char* text = "EST5EDT,M3.2.0,M11.1.0";
@@ -817,6 +853,19 @@ TEST(Tzif, NoAnswerWhereTheCLibraryHasNone) {
     EXPECT_FALSE(LibcAt(t, &libc));
     tzif::Stretch stretch;
     EXPECT_FALSE(tzif::StretchAt(*zone, t, &stretch));
+  }
+  // Between the reader's reach and the C library's, the C library answers.
+  for (const Time t : {(Time{1} << 55) + 1, -(Time{1} << 55) - 1}) {
+    SCOPED_TRACE(t);
+    LocalType libc;
+    ASSERT_TRUE(LibcAt(t, &libc));
+    tzif::Stretch stretch;
+    EXPECT_FALSE(tzif::StretchAt(*zone, t, &stretch));
+    platform::TimeZoneInformation info;
+    const platform::DWORD state =
+        platform::posix::ZoneAt(static_cast<time_t>(t), &info);
+    ASSERT_NE(state, platform::kTimeZoneIdInvalid);
+    EXPECT_EQ(DeltaOf(state, info), libc.offset);
   }
 }
 

@@ -8,11 +8,13 @@ The transitions, offsets and daylight flags come from zdump; Python's
 zoneinfo, a zone file reader of its own, checks each offset. The answer
 follows the rule, written here from its statement alone:
 
-- the flag is the zone database's isdst, except that a flagged stretch is
-  standard time when every unflagged stretch within a year of the instant,
-  at another offset, is higher than it (negative daylight time), and an
-  unflagged stretch is daylight time when such a negative stretch at a lower
-  offset begins within the year after the instant;
+- the flag is the zone database's isdst, except that a flagged run is
+  standard time when every unflagged run within a year of that run, at
+  another offset, is higher than it (negative daylight time), and an
+  unflagged run is daylight time when such a negative run at a lower offset
+  begins within the year after it ends: decided for each run as a whole,
+  and for a run longer than a year, for its part within a year of the
+  instant;
 - in daylight time the state is 2, Bias the standard offset next to it (the
   nearest unflagged stretch at another offset within the year, the next one
   first; for negative daylight time the negative stretch) and DaylightBias
@@ -106,9 +108,13 @@ def answer(runs, t):
     before = sorted((r for r in within if end(r) <= start(cur)),
                     key=start, reverse=True)
 
-    def negative(offset):
-        std = [r[2] for r in within if not r[3] and r[2] != offset]
-        return bool(std) and min(std) > offset
+    def negative(run):
+        # Of a run longer than that, its part within a year of the instant.
+        low = max(start(run), t - YEAR) - YEAR
+        high = min(end(run), t + YEAR) + YEAR
+        std = [r[2] for r in runs if start(r) <= high and end(r) > low
+               and not r[3] and r[2] != run[2]]
+        return bool(std) and min(std) > run[2]
 
     def nearest(wanted):
         for r in after + before:
@@ -117,16 +123,19 @@ def answer(runs, t):
         return None
 
     if dst:
-        daylight = not negative(off)
+        daylight = not negative(cur)
         std = nearest(lambda r: not r[3] and r[2] != off)
         other = std[2] if std else (off - 3600 if daylight else off)
     else:
-        below = [r for r in after if r[3] and r[2] < off and negative(r[2])]
+        below = sorted((r for r in runs if start(r) > t
+                        and start(r) <= min(end(cur), t + YEAR) + YEAR
+                        and r[3]
+                        and r[2] < off and negative(r)), key=start)
         daylight = bool(below)
         if daylight:
             other = below[0][2]
         else:
-            d = nearest(lambda r: r[3] and r[2] != off and not negative(r[2]))
+            d = nearest(lambda r: r[3] and r[2] != off and not negative(r))
             other = d[2] if d else off
     if daylight:
         return 2, -other // 60, -(off - other) // 60, off

@@ -92,8 +92,9 @@ locale_t NewEnvironmentLocale() {
 
 }  // namespace posix
 
-// Flattened: the table lookup and the copy are built into each caller, which
-// for a text method is most of what it costs.
+// Flattened: the table lookup and the copy are built into this function
+// rather than called from it, which for a text method is most of what its
+// call costs.
 __attribute__((flatten)) int GetLocaleInfoA(LCID locale, LCTYPE item,
                                             char* data, int capacity) {
   if (locale != kLocaleUserDefault && locale != kLocaleSystemDefault) {
@@ -112,7 +113,8 @@ LCID GetUserDefaultLCID() { return kLocaleUserDefault; }
 LCID GetSystemDefaultLCID() { return kLocaleSystemDefault; }
 
 DWORD GetTimeZoneInformation(TimeZoneInformation* info) {
-  return posix::ZoneAt(time(nullptr), info);
+  const time_t now = time(nullptr);
+  return posix::ZoneAt(now, info, now);
 }
 
 BOOL GetComputerNameA(char* buffer, DWORD* size) {

@@ -56,10 +56,13 @@ int QueryTextTable(const TextTable& texts, LCTYPE item, char* data,
 DWORD CurrencyCodeOf(locale_t locale);
 
 // GetTimeZoneInformation's answer at the given instant for the zone the C
-// library sees now (TZ, else /etc/localtime), checked again at each call:
-// the offset in force then (tm_gmtoff), and daylight time as the zone
-// database flags it (tm_isdst) with negative daylight time read the other
-// way round, as Windows has it.
+// library sees now (TZ, looked at on each call, else /etc/localtime; the
+// zone file's identity looked at once per second of `now`, time()): the
+// offset in force then (tm_gmtoff, in whole minutes), and daylight time as
+// the zone database flags it (tm_isdst) with negative daylight time read
+// the other way round, as Windows has it.
+DWORD ZoneAt(time_t instant, TimeZoneInformation* info, time_t now);
+// The same, now being time().
 DWORD ZoneAt(time_t instant, TimeZoneInformation* info);
 
 // The same answer made from the C library's localtime_r alone, as ZoneAt

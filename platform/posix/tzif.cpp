@@ -132,7 +132,7 @@ class Text {
   Text(const char* text, size_t length) : at_(text), end_(text + length) {}
   bool done() const { return at_ == end_; }
   char peek() const { return at_ < end_ ? *at_ : '\0'; }
-  char next() const { return at_ + 1 < end_ ? at_[1] : '\0'; }
+  char peekAfter() const { return at_ + 1 < end_ ? at_[1] : '\0'; }
   void skip() { ++at_; }
   const char* at() const { return at_; }
   void reset(const char* at) { at_ = at; }
@@ -161,7 +161,7 @@ class Text {
 
 // A zone name: three letters or more, or <three or more of letters,
 // digits, + and -> quoted.
-bool Name(Text* text) {
+bool SkipName(Text* text) {
   const char* start = text->at();
   while (Text::IsAlpha(text->peek())) text->skip();
   if (text->at() - start >= 3) return true;
@@ -187,13 +187,13 @@ bool Name(Text* text) {
 // and a number beyond an unsigned short (it keeps the number's low 16
 // bits).
 enum class Read { kGood, kBad, kUnmodelled };
-Read Clock(Text* text, uint32_t mostHours, bool clamp, int32_t* seconds) {
+Read ReadClock(Text* text, uint32_t mostHours, bool clamp, int32_t* seconds) {
   uint32_t parts[3] = {0, 0, 0};
   const uint32_t most[3] = {mostHours, 59, 59};
   for (int i = 0; i < 3; ++i) {
     if (i > 0) {
       if (text->peek() != ':') break;
-      if (!Text::IsDigit(text->next())) return Read::kUnmodelled;
+      if (!Text::IsDigit(text->peekAfter())) return Read::kUnmodelled;
       text->skip();
     }
     if (!Text::IsDigit(text->peek())) return Read::kBad;
@@ -209,7 +209,7 @@ Read Clock(Text* text, uint32_t mostHours, bool clamp, int32_t* seconds) {
 
 // [+-]clock, west of UTC positive: the offset east of it. After a sign the
 // C library's sscanf takes blanks and a second sign too: kUnmodelled.
-Read Offset(Text* text, int32_t* offset) {
+Read ReadOffset(Text* text, int32_t* offset) {
   int32_t sign = -1;
   if (text->peek() == '+' || text->peek() == '-') {
     sign = text->peek() == '-' ? 1 : -1;
@@ -217,14 +217,14 @@ Read Offset(Text* text, int32_t* offset) {
     if (!Text::IsDigit(text->peek())) return Read::kUnmodelled;
   }
   int32_t seconds;
-  const Read read = Clock(text, 24, true, &seconds);
+  const Read read = ReadClock(text, 24, true, &seconds);
   if (read == Read::kGood) *offset = sign * seconds;
   return read;
 }
 
 // ,date[/time]: Jn, n or Mm.w.d, and the time of day (two o'clock when
 // none is given).
-bool ChangeOf(Text* text, Change* change) {
+bool ReadChange(Text* text, Change* change) {
   if (text->peek() != ',') return false;
   text->skip();
   uint32_t value;
@@ -263,7 +263,7 @@ bool ChangeOf(Text* text, Change* change) {
       text->skip();
     }
     int32_t seconds;
-    if (Clock(text, 167, false, &seconds) != Read::kGood) return false;
+    if (ReadClock(text, 167, false, &seconds) != Read::kGood) return false;
     change->seconds = sign * seconds;
   }
   return true;
@@ -278,23 +278,23 @@ ParseResult ParseRule(const char* text, size_t length, Rule* rule) {
   Text rest(
       text,
       nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : length);
-  if (!Name(&rest)) return ParseResult::kUtc;
-  const Read standard = Offset(&rest, &rule->standard.offset);
+  if (!SkipName(&rest)) return ParseResult::kUtc;
+  const Read standard = ReadOffset(&rest, &rule->standard.offset);
   if (standard == Read::kBad) return ParseResult::kUtc;
   if (standard == Read::kUnmodelled) return ParseResult::kRefused;
   rule->daylight = rule->standard;
   if (rest.done()) return ParseResult::kRule;
-  if (!Name(&rest)) return ParseResult::kRefused;
+  if (!SkipName(&rest)) return ParseResult::kRefused;
   rule->daylight.isdst = true;
   rule->hasDaylight = true;
   if (rest.peek() == ',') {
     rule->daylight.offset = rule->standard.offset + 3600;
-  } else if (Offset(&rest, &rule->daylight.offset) != Read::kGood) {
+  } else if (ReadOffset(&rest, &rule->daylight.offset) != Read::kGood) {
     return ParseResult::kRefused;
   }
   // A rule with no changes takes them from a file of default rules: not
   // read here.
-  if (!ChangeOf(&rest, &rule->start) || !ChangeOf(&rest, &rule->end)) {
+  if (!ReadChange(&rest, &rule->start) || !ReadChange(&rest, &rule->end)) {
     return ParseResult::kRefused;
   }
   // The C library reads no further than the second change; what follows
@@ -359,7 +359,8 @@ ReadResult ReadBlock(const unsigned char* p, const Counts& c, size_t width,
   }
   for (uint32_t i = 0; i < c.type; ++i, p += 6) {
     const int32_t offset = static_cast<int32_t>(Be32(p));
-    if (offset == INT32_MIN || p[4] > 1 || p[5] >= c.chars) {
+    if (offset < -kMostOffset || offset > kMostOffset || p[4] > 1 ||
+        p[5] >= c.chars) {
       return ReadResult::kBadData;
     }
     zone->types[i] = {offset, p[4] == 1};
@@ -447,9 +448,9 @@ namespace {
 
 // The zone's answer at an instant, and the instants where it may change
 // (each transition, and in the rule's part the rule's own).
-class Timeline {
+class Changes {
  public:
-  explicit Timeline(const Zone& zone) : zone_(zone) {}
+  explicit Changes(const Zone& zone) : zone_(zone) {}
 
   LocalType At(Time instant) const {
     if (InRule(instant)) return RuleAt(zone_.rule, instant);
@@ -521,7 +522,7 @@ bool StretchAt(const Zone& zone, Time instant, Stretch* stretch) {
   if (instant < -kReach || instant > kReach || zone.typeCount == 0) {
     return false;
   }
-  const Timeline line(zone);
+  const Changes line(zone);
   const LocalType local = line.At(instant);
   Time until = line.Next(instant);
   for (int i = 0; until < kReach && line.At(until) == local; ++i) {

@@ -26,10 +26,16 @@ constexpr Time kLatest = INT64_MAX;
 
 // The largest file read; the largest installed one is under 4 KiB.
 constexpr size_t kMostBytes = 8192;
-// Bounds that no file within kMostBytes can pass (a transition takes at
-// least five bytes, a type six); counted all the same.
+// The table's capacity. A transition takes at least five bytes and a type
+// six, so within kMostBytes no file has more transitions than this, but one
+// may have more types (up to about 1,300): such a file is refused.
 constexpr int kMostTransitions = 1640;
 constexpr int kMostTypes = 256;
+// The largest offset from UTC a file's type may have, either way: no zone
+// has had one beyond about 16 hours (the local mean times of the 1800s), and
+// a TZ rule reaches 24:59:59 and its daylight time an hour beyond that. A
+// file with a larger one is refused.
+constexpr int32_t kMostOffset = 26 * 60 * 60;
 // The longest footer or TZ rule read.
 constexpr size_t kMostRuleBytes = 128;
 
@@ -78,7 +84,8 @@ ParseResult ParseRule(const char* text, size_t length, Rule* rule);
 struct Zone {
   int32_t transitionCount;
   int32_t typeCount;
-  int32_t leapCount;  // a right/ file's leap seconds, counted only
+  int32_t leapCount;  // a right/ file's leap seconds, counted only (a
+                      // test tells a right/ file by it)
   bool ruleOnly;      // a TZ rule, no file: the rule at every instant
   bool hasRule;       // the footer held a rule
   Time transitions[kMostTransitions];
@@ -105,8 +112,10 @@ void ZoneOfRule(const Rule& rule, Zone* zone);
 // The local time type at an instant, and the stretch [from, until) around
 // it over which it holds: from is the last change to it, until the next
 // change from it; kEarliest and kLatest when there is none within some 130
-// years or more. Only changes of offset or flag count. False where the C
-// library itself would fail (years beyond its reach).
+// years or more. Only changes of offset or flag count. False beyond 2^55
+// seconds either side of 1970 (about a billion years): the C library fails
+// a little further out, where the year no longer fits an int, and answers
+// between the two are refused here, and asked of it.
 struct Stretch {
   LocalType local;
   Time from, until;

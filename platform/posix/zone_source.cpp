@@ -62,16 +62,25 @@ void Utc(tzif::Zone* zone) { tzif::ZoneOfRule(tzif::Rule{}, zone); }
 
 bool SecureProcess() { return getauxval(AT_SECURE) != 0; }
 
+TzValue Interpret(const char* tz) {
+  if (!tz) return {TzValue::kDefault, nullptr};
+  if (*tz == '\0') return {TzValue::kNamed, "Universal"};
+  if (*tz == ':') ++tz;
+  if (*tz == '\0') return {TzValue::kNone, nullptr};
+  return {TzValue::kNamed, tz};
+}
+
 bool ZonePath(const char* tz, const char* tzdir, bool secure, char* path,
               size_t size) {
-  if (tz && *tz == '\0') tz = "Universal";
-  if (tz && *tz == ':') ++tz;
+  const TzValue value = Interpret(tz);
+  if (value.kind == TzValue::kNone) return false;
+  const char* name = value.name;
   // A privileged process reads no file that its environment names outside
   // the zone folder.
-  if (secure && tz &&
-      ((*tz == '/' && strcmp(tz, kDefaultFile) != 0 &&
-        strncmp(tz, kDefaultFolder, sizeof kDefaultFolder - 1) != 0) ||
-       strstr(tz, "../") != nullptr)) {
+  if (secure && name &&
+      ((*name == '/' && strcmp(name, kDefaultFile) != 0 &&
+        strncmp(name, kDefaultFolder, sizeof kDefaultFolder - 1) != 0) ||
+       strstr(name, "../") != nullptr)) {
     return false;
   }
   size_t used = 0;
@@ -83,23 +92,24 @@ bool ZonePath(const char* tz, const char* tzdir, bool secure, char* path,
     return true;
   };
   // The file's path: the value itself when absolute, else under the folder.
-  if (!tz || *tz == '\0' || strcmp(tz, kDefaultFile) == 0) {
-    return append(kDefaultFile);
-  }
-  if (*tz == '/') return append(tz);
+  if (!name) return append(kDefaultFile);
+  if (*name == '/') return append(name);
   return append(tzdir && *tzdir ? tzdir : kDefaultFolder) && append("/") &&
-         append(tz);
+         append(name);
 }
 
 bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
               FileIdentity* file, ReadBuffer* buffer) {
   *file = FileIdentity{};
+  const TzValue value = Interpret(tz);
+  if (value.kind == TzValue::kNone) {
+    Utc(zone);
+    return true;
+  }
   char path[kMostPath];
-  if (!ZonePath(tz, tzdir, tz && SecureProcess(), path, sizeof path))
+  if (!ZonePath(tz, tzdir, tz && SecureProcess(), path, sizeof path)) {
     return false;
-  if (tz && *tz == '\0') tz = "Universal";
-  if (tz && *tz == ':') ++tz;
-  const bool byDefault = !tz || *tz == '\0' || strcmp(tz, kDefaultFile) == 0;
+  }
   unsigned char* bytes = buffer->bytes;
   size_t size = 0;
   switch (ReadFile(path, bytes, &size, file)) {
@@ -111,12 +121,12 @@ bool LoadZone(const char* tz, const char* tzdir, tzif::Zone* zone,
       break;
   }
   // No file: the default one's absence is UTC, anything else a rule.
-  if (byDefault) {
+  if (value.kind == TzValue::kDefault) {
     Utc(zone);
     return true;
   }
   tzif::Rule rule;
-  switch (tzif::ParseRule(tz, strlen(tz), &rule)) {
+  switch (tzif::ParseRule(value.name, strlen(value.name), &rule)) {
     case tzif::ParseResult::kRule:
       tzif::ZoneOfRule(rule, zone);
       return true;

@@ -1,9 +1,11 @@
 // The zone the C library uses for a TZ value, read as it reads it: TZ unset
-// is /etc/localtime; a value (a leading ':' dropped; the empty one standing
-// for "Universal") is a file, absolute or under TZDIR or the zone folder,
-// and when no such file opens, a rule; where neither gives a zone, UTC.
-// Nothing is opened that the C library would not open for the same
-// value.
+// is /etc/localtime; the empty value stands for "Universal"; a leading ':'
+// is dropped, and what is left is a file, absolute or under TZDIR or the
+// zone folder, and when no such file opens, a rule; nothing left (TZ=":")
+// opens no file and is UTC, as is anything that gives no zone.
+// Nothing is opened that the C library would not open for the same value.
+// TZ is interpreted here alone (Interpret); the cache and the decision take
+// what this gives.
 #pragma once
 
 #include <stddef.h>
@@ -19,6 +21,18 @@ struct FileIdentity {
   uint64_t device, inode;
   int64_t mtimeSeconds, mtimeNanoseconds;
 };
+
+// What the C library makes of a TZ value before it opens anything.
+struct TzValue {
+  enum Kind : uint8_t {
+    kDefault,  // TZ unset: /etc/localtime, its absence UTC
+    kNamed,    // `name`: a file, else a rule
+    kNone,     // nothing named (TZ=":"): no file, UTC
+  };
+  Kind kind;
+  const char* name;  // kNamed: the value as the C library reads it
+};
+TzValue Interpret(const char* tz);
 
 // The longest path of a zone file looked at.
 constexpr size_t kMostPath = 4096;

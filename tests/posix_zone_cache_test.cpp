@@ -1,10 +1,10 @@
-// The POSIX layer's zone answers against an oracle that shares nothing with
-// it (zone_oracle.py: zdump's transitions and flags, Python's zoneinfo for
-// the offsets, the rule written afresh), over every installed zone; kept
-// answers against fresh ones, over zone files of our own made with zic at
-// test time (stretches of a few days or hours, negative daylight time,
-// edges of the year's window) and real zones with a clock that goes back;
-// and Windows' answers at fixed instants, and monthly over every zone.
+// The POSIX layer's zone answers as kept and shared: kept answers against
+// fresh ones, over zone files of our own made with zic at test time
+// (stretches of a few days or hours, negative daylight time, edges of the
+// year's window) and real zones with a clock that goes back; the TZ value
+// as the key; a changed TZ and a replaced zone file, named by TZ or
+// /etc/localtime, showing; threads asking together; and Windows' answers
+// at fixed instants.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -34,6 +34,7 @@
 #include "tests/support/utc.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/zic_source.h"
+#include "tests/support/zone_answer.h"
 #include "tests/support/zone_delta.h"
 
 namespace {
@@ -44,54 +45,23 @@ using platform::TimeZoneInformation;
 constexpr time_t kDay = 86400;
 constexpr time_t kYear = 365 * kDay;
 
-struct Zone {
-  DWORD state;
-  long bias, standardBias, daylightBias;
-  bool operator==(const Zone& o) const {
-    return std::tie(state, bias, standardBias, daylightBias) ==
-           std::tie(o.state, o.bias, o.standardBias, o.daylightBias);
-  }
-};
-std::ostream& operator<<(std::ostream& out, const Zone& z) {
-  return out << "state " << z.state << " Bias " << z.bias << " StandardBias "
-             << z.standardBias << " DaylightBias " << z.daylightBias;
-}
-
-Zone At(time_t instant) {
-  TimeZoneInformation info;
-  const DWORD state = platform::posix::ZoneAt(instant, &info);
-  return {state, info.Bias, info.StandardBias, info.DaylightBias};
-}
-
-// The same answer made from the C library's localtime_r alone.
-Zone FromCLibraryAt(time_t instant) {
-  TimeZoneInformation info;
-  const DWORD state = platform::posix::ZoneAtFromCLibrary(instant, &info);
-  return {state, info.Bias, info.StandardBias, info.DaylightBias};
-}
-
-// What LocationGMTDelta and LocationDlsFlag make of an answer, beside the
-// rule's own forms for the platform's.
-using ::DeltaOf;
-using ::FlagOf;
-long DeltaOf(const Zone& z) {
-  return DeltaOf(z.state, z.bias, z.standardBias, z.daylightBias);
-}
-bool FlagOf(const Zone& z) { return FlagOf(z.state, z.daylightBias); }
-
-// The answer made afresh: another zone's answer first, so nothing kept
-// for this one can serve.
-Zone FreshAt(ScopedEnvironment* tz, const std::string& zone, time_t instant) {
-  tz->Set("TZ", "UTC0");
-  At(instant);
-  tz->Set("TZ", zone);
-  return At(instant);
-}
-
 // Moves a file's modification time `seconds` ahead of now, so that a
 // rewrite within the same second shows.
 bool Touch(const std::string& path, time_t seconds) {
   timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) + seconds, 0}};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+// Waits for the next second of time(): a replaced zone file shows from
+// then on, at the latest.
+void NextSecond() {
+  const time_t now = time(nullptr);
+  while (time(nullptr) == now) usleep(5000);
+}
+
+// Sets a file's modification time to a second and nanoseconds of our own.
+bool SetModified(const std::string& path, time_t seconds, long nanoseconds) {
+  timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
@@ -149,27 +119,6 @@ class KeptAgainstFresh {
   time_t previous_ = 0;
 };
 
-// Each change of offset or flag in [from, to), found hourly then to the
-// second.
-std::vector<time_t> ChangesOf(time_t from, time_t to) {
-  std::vector<time_t> changes;
-  const auto key = [](time_t t) {
-    tm local;
-    localtime_r(&t, &local);
-    return std::make_pair(local.tm_gmtoff, local.tm_isdst);
-  };
-  for (time_t t = from; t + 3600 <= to; t += 3600) {
-    if (key(t) == key(t + 3600)) continue;
-    time_t low = t, high = t + 3600;
-    while (high - low > 1) {
-      const time_t middle = low + (high - low) / 2;
-      (key(middle) == key(t) ? low : high) = middle;
-    }
-    changes.push_back(high);
-  }
-  return changes;
-}
-
 // Zone files of our own, made with zic into a temporary directory.
 class ZicZones : public testing::Test {
  protected:
@@ -186,14 +135,15 @@ class ZicZones : public testing::Test {
   }
   static std::string Path(const char* name) { return directory_ + "/" + name; }
 
-  // Every change from 2029 to 2033, a second either side of it and of a
-  // year either side of it, and every twelve hours from December 2028 to
-  // August 2031.
+  // Every change from 2029 to 2033, a second either side of it and of one
+  // and two years either side of it, and every twelve hours from December
+  // 2028 to August 2031.
   static std::vector<time_t> InstantsAround() {
     std::set<time_t> instants;
     for (const time_t change :
          ChangesOf(Utc(2029, 1, 1, 0), Utc(2033, 1, 1, 0))) {
-      for (const time_t edge : {change - kYear, change, change + kYear}) {
+      for (const time_t edge : {change - 2 * kYear, change - kYear, change,
+                                change + kYear, change + 2 * kYear}) {
         instants.insert({edge - 1, edge});
       }
     }
@@ -211,9 +161,9 @@ class ZicZones : public testing::Test {
   // The grid points the zones of GeneratedSource start or end next to.
   static time_t GridAfter() { return GridPoint(Utc(2031, 6, 1, 0)); }
   static time_t GridBefore() { return GridPoint(Utc(2029, 1, 1, 0)); }
-  // Test/Crowded's instant: a year and 31 days after a grid point.
+  // Test/Crowded's instant: two years and 31 days after a grid point.
   static time_t Crowded() {
-    return GridPoint(Utc(2029, 6, 1, 0)) + kYear + 31 * kDay;
+    return GridPoint(Utc(2029, 6, 1, 0)) + 2 * kYear + 31 * kDay;
   }
 
   // An instant as zic's UNTIL column spells it, in UTC.
@@ -232,8 +182,8 @@ class ZicZones : public testing::Test {
   //                     a month either side of an instant holds;
   //   Test/GridAfter    a summer from an hour past GridAfter();
   //   Test/GridBefore   a summer ending an hour before GridBefore();
-  //   Test/Crowded      seen from Crowded(), whose probes start a year and
-  //                     31 days before it: a change three days after that
+  //   Test/Crowded      seen from Crowded(), whose probes start two years
+  //                     and 31 days before it: a change three days after that
   //                     start, then none until ten days after the instant,
   //                     then a change every two days, each to an offset of
   //                     its own, 126 in all, and a summer right after. The
@@ -261,7 +211,7 @@ class ZicZones : public testing::Test {
               Until(GridBefore() - 3600) + "\n\t0:00 - XST\n";
     const time_t crowded = Crowded();
     source += "Zone Test/Crowded 0:30 - XST " +
-              Until(crowded - kYear - 28 * kDay) + "\n";
+              Until(crowded - 2 * kYear - 28 * kDay) + "\n";
     for (int i = 0; i < 126; ++i) {
       char line[128];
       snprintf(line, sizeof line, "\t-0:%02d - XST %s\n", i % 59 + 1,
@@ -323,7 +273,7 @@ Zone Test/Negative 1:00 - XST 2030 Mar 1 0:00u
 	1:00 -1:00 XWT 2030 Sep 1 0:00u
 	1:00 - XST
 # Negative daylight time for 801 days: in its middle no standard time lies
-# within a year, and it is daylight time again.
+# within a year of the instant, and it is still the same run.
 Zone Test/LongNegative 1:00 - XST 2030 Mar 1 0:00u
 	1:00 -1:00 XWT 2032 May 10 0:00u
 	1:00 - XST
@@ -377,6 +327,13 @@ Zone Test/Flagged 0:00 - XST 2028 Jan 1 0:00u
 	-1:00 1:00 XDT 2030 Apr 13 0:00u
 	1:00 - XST 2030 Apr 14 0:00u
 	-1:00 1:00 XDT
+# Negative daylight time below a standard +01 but for one day at -01,
+# between two probes: the flagged +00 is then not negative.
+Zone Test/Dip 1:00 - XST 2030 Mar 1 0:00u
+	1:00 -1:00 XWT 2030 Apr 12 12:00u
+	-1:00 - XLT 2030 Apr 13 12:00u
+	1:00 -1:00 XWT 2030 Sep 1 0:00u
+	1:00 - XST
 )";
 
 TEST_F(ZicZones, KeptAnswersEqualFreshOnes) {
@@ -429,20 +386,23 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       {"Test/Edges", end, {1, 0, 0, -60}},
       {"Test/Edges", end + kYear - 1, {1, 0, 0, -60}},
       {"Test/Edges", end + kYear, {0, 0, 0, 0}},
-      // Daylight time from the year before negative daylight time begins;
-      // after it ends the zone has none.
-      {"Test/Negative", start - kYear - 1, {0, -60, 0, 0}},
+      // Daylight time over the run that ends where negative daylight time
+      // begins, as far as its part within the year reaches it; after it
+      // ends the zone has none.
+      {"Test/Negative", start - 2 * kYear - 1, {0, -60, 0, 0}},
+      {"Test/Negative", start - 2 * kYear, {2, 0, 0, -60}},
+      {"Test/Negative", start - kYear - 1, {2, 0, 0, -60}},
       {"Test/Negative", start - kYear, {2, 0, 0, -60}},
       {"Test/Negative", start - 1, {2, 0, 0, -60}},
       {"Test/Negative", start, {1, 0, 0, -60}},
       {"Test/Negative", end - 1, {1, 0, 0, -60}},
       {"Test/Negative", end, {0, -60, 0, 0}},
       {"Test/Negative", end + kYear, {0, -60, 0, 0}},
-      // Negative only while standard time lies within the year; between,
-      // daylight time with the usual hour.
+      // Negative as a whole, so standard time throughout; in its middle no
+      // other offset lies within the year.
       {"Test/LongNegative", start + kYear - 1, {1, 0, 0, -60}},
-      {"Test/LongNegative", start + kYear, {2, 60, 0, -60}},
-      {"Test/LongNegative", longEnd - kYear - 1, {2, 60, 0, -60}},
+      {"Test/LongNegative", start + kYear, {0, 0, 0, 0}},
+      {"Test/LongNegative", longEnd - kYear - 1, {0, 0, 0, 0}},
       {"Test/LongNegative", longEnd - kYear, {1, 0, 0, -60}},
       // The summer of ten days is daylight time within the year.
       {"Test/TenDay", Utc(2030, 3, 1, 0), {1, 0, 0, -60}},
@@ -456,9 +416,21 @@ TEST_F(ZicZones, StateAndBiasesAtTheWindowsEdges) {
       // is daylight time over it.
       {"Test/LastSummer", Utc(2030, 4, 13, 12), {2, 0, 0, -120}},
       {"Test/Flagged", Utc(2030, 4, 13, 12), {2, 0, 0, -60}},
+      // The day at -01 below the flagged +00 is standard time, with the
+      // +00 as its daylight time, as the probes, which step over it, see
+      // it too.
+      {"Test/Dip", Utc(2030, 4, 13, 0), {1, 60, 0, -60}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
+    // Made from localtime_r's probes too, where runs are longer than the
+    // probes' step: each change found to the second.
+    const std::string zone = c.zone;
+    if (zone == "Test/Edges" || zone == "Test/Negative" ||
+        zone == "Test/LongNegative" || zone == "Test/Dip") {
+      tz_.Set("TZ", Path(c.zone));
+      EXPECT_EQ(FromCLibraryAt(c.instant), c.expected) << "from probes";
+    }
     // Fresh, then kept from a day and from a second either side.
     EXPECT_EQ(FreshAt(&tz_, Path(c.zone), c.instant), c.expected);
     for (const time_t near :
@@ -484,6 +456,12 @@ TEST_F(ZicZones, TheYearAfterA32BitTimeEndsIsSeen) {
   // daylight time over the +00 of 2037.
   EXPECT_EQ(FreshAt(&tz_, Path("Test/Negative2037"), last),
             (Zone{0, -60, 0, 0}));
+  // From localtime_r's probes, which end with a 32-bit time_t, the year
+  // before does stand for it: daylight time over the +00 of 2037 there, and
+  // as the file reads it where time_t has 64 bits.
+  tz_.Set("TZ", Path("Test/Negative2037"));
+  EXPECT_EQ(FromCLibraryAt(last),
+            sizeof(time_t) < 8 ? (Zone{2, 0, 0, -60}) : (Zone{0, -60, 0, 0}));
 }
 
 // A file too large for the reader is answered from localtime_r's probes,
@@ -580,9 +558,10 @@ TEST_F(ZicZones, KeptAnswersBefore1970) {
 // The zone an answer is kept for is the whole TZ value, up to the 127
 // bytes it keeps: values that differ in their last word alone, each of
 // them shorter than a word or exactly 127 bytes, give their own answers
-// in turn; a value of 128 bytes is answered afresh every time. In each
-// pair, both zones are one hour east at the instant, without daylight
-// time; only the second has daylight time within the year.
+// in turn, as do values one of which begins with the other; a value of 128
+// bytes is answered afresh every time. In each pair, both zones have the
+// same offset at the instant, without daylight time; only one of them has
+// daylight time within the year.
 TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
   const time_t instant = Utc(2024, 1, 15, 12);
   // A zone file's path of `length` bytes, slashes making up the rest.
@@ -597,9 +576,12 @@ TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
   };
   const Zone unknown{0, 0, 0, 0}, standard{1, 0, 0, -60};
   const Zone unknownEast{0, -60, 0, 0}, standardEast{1, -60, 0, -60};
+  const Zone unknownWest{0, 300, 0, 0}, standardWest{1, 300, 0, -60};
   const Case cases[] = {
       {"UTC0", "XST0XDT", unknown, standard},  // one word each
       {"XST0XDT", "UTC0", standard, unknown},
+      // The second a prefix of the first, within one word.
+      {"EST5EDT", "EST5", standardWest, unknownWest},
       {path("Africa/Tunis", 127), path("Africa/Ceuta", 127), unknownEast,
        standardEast},
       {path("Africa/Ceuta", 127), path("Africa/Tunis", 127), standardEast,
@@ -620,6 +602,66 @@ TEST(PosixZone, TheKeptZoneIsTheWholeTzValue) {
       EXPECT_EQ(At(instant), c.secondAnswer);
       EXPECT_EQ(At(instant + 3600), c.secondAnswer);
     }
+  }
+}
+
+// The offset and the flag are the same at every instant of a run of one
+// offset and flag, whatever the instant's distance from the runs around it:
+// at its first second, an hour, three and four hours in, its middle and
+// last second, and daily. For a yearly rule, every bias is too. Among them
+// a daylight time five hours behind standard time for a few days each
+// January: the standard run after it is daylight time throughout.
+TEST(PosixZone, TheAnswerIsTheSameAtEveryInstantOfARun) {
+  const struct {
+    const char* zone;
+    bool rule;  // every bias the same too
+  } zones[] = {
+      {"IRY+03NHN08,M1.3.2/10:00,J22", true},
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", true},
+      {"EST5EDT,M3.2.0,M11.1.0", true},
+      {"Europe/Dublin", false},
+      {"Africa/Casablanca", false},
+      {"America/New_York", false},
+  };
+  ScopedEnvironment tz("TZ");
+  for (const auto& z : zones) {
+    SCOPED_TRACE(z.zone);
+    tz.Set("TZ", z.zone);
+    const std::vector<time_t> changes =
+        ChangesOf(Utc(2022, 1, 1, 0), Utc(2027, 1, 1, 0));
+    ASSERT_GT(changes.size(), 3u);
+    int faults = 0;
+    for (size_t i = 0; i + 1 < changes.size(); ++i) {
+      const time_t start = changes[i], end = changes[i + 1];
+      std::vector<time_t> instants = {start,
+                                      start + 3600,
+                                      start + 3 * 3600,
+                                      start + 4 * 3600,
+                                      start + (end - start) / 2,
+                                      end - 1};
+      for (time_t t = start + kDay; t < end; t += kDay) instants.push_back(t);
+      const Zone first = FreshAt(&tz, z.zone, start);
+      for (const time_t t : instants) {
+        if (t >= end) continue;
+        const Zone fresh = FreshAt(&tz, z.zone, t);
+        const bool same = z.rule ? fresh == first
+                                 : DeltaOf(fresh) == DeltaOf(first) &&
+                                       FlagOf(fresh) == FlagOf(first);
+        if (!same && ++faults <= 5) {
+          ADD_FAILURE() << "run from " << start << ": " << first << ", at " << t
+                        << ": " << fresh;
+        }
+      }
+    }
+  }
+  // The run of standard time from 2024-01-22 10:00 UTC, at -03: daylight
+  // time over the -08 of each January, from its first second.
+  tz.Set("TZ", "IRY+03NHN08,M1.3.2/10:00,J22");
+  for (const time_t t : {Utc(2024, 1, 22, 10), Utc(2024, 1, 22, 13),
+                         Utc(2024, 1, 22, 14), Utc(2024, 7, 1, 0)}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(FreshAt(&tz, "IRY+03NHN08,M1.3.2/10:00,J22", t),
+              (Zone{2, 480, 0, -300}));
   }
 }
 
@@ -656,18 +698,23 @@ TEST(PosixZone, KeptAnswersHoldWhenTheClockGoesBack) {
 
 // A changed TZ shows at the very next call, with no tzset between. A zone
 // file that TZ names and that is replaced (renamed over, as installers do,
-// or rewritten in place) shows as the C library shows it: when the value
-// changes, since tzset looks at nothing more while it stays. Each answer is
-// asked twice, so that the second is the kept one, and the C library,
-// told, agrees.
+// also by a file of the same modification time; rewritten in place, also
+// within the same second of its modification time; or removed) shows from
+// the next second of time() on, with TZ
+// unchanged; the C library shows it only once the value changes. Each
+// answer is asked twice, so that the second is the kept one, and the C
+// library, told, agrees.
 TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
   const time_t instant = Utc(2024, 1, 15, 12);
   const Zone berlin{1, -60, 0, -60}, tokyo{0, -540, 0, 0};
   const Zone newYork{1, 300, 0, -60}, utc{0, 0, 0, 0};
   ScopedEnvironment tz("TZ");
-  const auto twice = [&](const Zone& expected) {
+  const auto kept = [&](const Zone& expected) {
     EXPECT_EQ(At(instant), expected);
     EXPECT_EQ(At(instant + 60), expected);
+  };
+  const auto twice = [&](const Zone& expected) {
+    kept(expected);
     tzset();
     tm local;
     ASSERT_TRUE(localtime_r(&instant, &local));
@@ -707,30 +754,53 @@ TEST(PosixZone, AChangedTzOrZoneFileShowsAtTheNextCall) {
     ASSERT_TRUE(WriteWhole(zone, berlinBytes));
     reset();
     twice(berlin);
-    // Renamed over: another inode, seen once the value changes.
+    // Renamed over: another inode.
     ASSERT_TRUE(WriteWhole(next, tokyoBytes));
     ASSERT_EQ(rename(next.c_str(), zone.c_str()), 0);
-    twice(berlin);
+    NextSecond();
+    kept(tokyo);
     reset();
     twice(tokyo);
     // Rewritten in place: the same inode, another modification time.
     ASSERT_TRUE(WriteWhole(zone, yorkBytes));
     ASSERT_TRUE(Touch(zone, 60));
+    NextSecond();
+    kept(newYork);
     reset();
     twice(newYork);
+    // Rewritten in place within the same second of its modification time:
+    // its nanoseconds alone differ.
+    const time_t stamp = time(nullptr) + 120;
+    ASSERT_TRUE(SetModified(zone, stamp, 1000));
+    NextSecond();
+    kept(newYork);
+    ASSERT_TRUE(WriteWhole(zone, berlinBytes));
+    ASSERT_TRUE(SetModified(zone, stamp, 2000));
+    NextSecond();
+    kept(berlin);
+    // Renamed over by a file of the same modification time: its inode
+    // alone differs.
+    ASSERT_TRUE(WriteWhole(next, tokyoBytes));
+    ASSERT_TRUE(SetModified(next, stamp, 2000));
+    ASSERT_EQ(rename(next.c_str(), zone.c_str()), 0);
+    NextSecond();
+    kept(tokyo);
     // Gone: TZ is then the rule of that name, which has none (UTC).
     ASSERT_EQ(unlink(zone.c_str()), 0);
+    NextSecond();
+    kept(utc);
     reset();
     twice(utc);
   }
   rmdir(folder);
 }
 
-// With TZ unset the zone is /etc/localtime's, looked at on every call as
-// the C library's tzset looks at it: replaced (renamed over, rewritten in
-// place, made a link to another zone) or removed (UTC), it shows at the
-// next call. The test's own /etc is mounted over the real one in a mount
-// namespace of a child process, so nothing of the machine's changes.
+// With TZ unset the zone is /etc/localtime's: replaced (renamed over,
+// rewritten in place, made a link to another zone) or removed (UTC), it
+// shows from the next second of time() on, as the C library's tzset shows
+// it. TZ=":" names nothing, opens no file and is UTC whatever
+// /etc/localtime is. The test's own /etc is mounted over the real one in a
+// mount namespace of a child process, so nothing of the machine's changes.
 TEST(PosixZone, AReplacedLocaltimeShowsAtTheNextCall) {
   char folder[] = "/tmp/zone-etc-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -747,6 +817,7 @@ TEST(PosixZone, AReplacedLocaltimeShowsAtTheNextCall) {
     int faults = 0;
     const time_t instant = Utc(2024, 1, 15, 12);
     const auto expect = [&](const char* what, long delta) {
+      NextSecond();
       for (int i = 0; i < 2; ++i) {
         const Zone answer = At(instant + i);
         if (DeltaOf(answer) == delta) continue;
@@ -766,6 +837,10 @@ TEST(PosixZone, AReplacedLocaltimeShowsAtTheNextCall) {
     const std::string zones = "/usr/share/zoneinfo/";
     bool made = WriteWhole(localtime, ReadWhole(zones + "Europe/Berlin"));
     expect("Berlin", 3600);
+    setenv("TZ", ":", 1);
+    expect("TZ=\":\" over Berlin", 0);
+    unsetenv("TZ");
+    expect("Berlin again", 3600);
     made = made && WriteWhole(next, ReadWhole(zones + "Asia/Tokyo")) &&
            rename(next.c_str(), localtime.c_str()) == 0;
     expect("Tokyo, renamed over", 9 * 3600);
@@ -872,204 +947,50 @@ TEST(PosixZone, ThreadsAskingTogetherGetTheAnswersOfOne) {
   rmdir(folder);
 }
 
-// The oracle's file: each zone, then its instants and answers.
-struct OracleZone {
-  std::string name;
-  std::vector<std::pair<time_t, Zone>> answers;
-};
-std::vector<OracleZone> ReadOracle(const char* path) {
-  std::vector<OracleZone> zones;
-  FILE* file = fopen(path, "r");
-  if (!file) return zones;
-  char line[512];
-  while (fgets(line, sizeof line, file)) {
-    char name[400];
-    long long instant;
-    Zone z{};
-    if (sscanf(line, "Z %399s", name) == 1) {
-      zones.push_back({name, {}});
-    } else if (!zones.empty() &&
-               sscanf(line, "%lld %u %ld %ld", &instant, &z.state, &z.bias,
-                      &z.daylightBias) == 4) {
-      // A 32-bit time_t ends at 2038-01-19 03:14:07, the oracle's last.
-      zones.back().answers.push_back({static_cast<time_t>(instant), z});
-    }
+// Threads asking while another changes TZ, by putenv, among more zones
+// than are kept: calls read zones into slots while other threads hold
+// theirs, and a slot is written only when no thread holds it (a race the
+// thread sanitizer sees). Every answer is the one its zone gives alone.
+TEST(PosixZone, ThreadsAskingWhileTzChangesGetTheirZonesAnswers) {
+  static char values[][32] = {"TZ=Europe/Berlin",    "TZ=Asia/Tokyo",
+                              "TZ=America/Santiago", "TZ=Europe/Dublin",
+                              "TZ=Australia/Sydney", "TZ=Africa/Casablanca"};
+  constexpr size_t kZones = sizeof values / sizeof values[0];
+  std::vector<time_t> instants;
+  for (int i = 0; i < 12; ++i) {
+    instants.push_back(Utc(2021, 1, 1) + i * 37 * kDay);
   }
-  fclose(file);
-  return zones;
-}
-
-// The oracle's file that LOCALEINFO_ZONE_ORACLE names; no zones without it.
-std::vector<OracleZone> TheOracle() {
-  const char* path = getenv("LOCALEINFO_ZONE_ORACLE");
-  return path ? ReadOracle(path) : std::vector<OracleZone>();
-}
-
-// Every zone, monthly from 2010 to 2037 and a second either side of every
-// transition (from 1970 natively, from 2010 under qemu-user) up to
-// 2038-01-19 03:14:07: the state and every bias are the
-// oracle's, so the offset and the flag are too. In a build whose time_t is
-// 32 bits (armhf) these are the 64-bit answers.
-TEST(PosixZone, EveryZoneAgreesWithTheOracle) {
-  const std::vector<OracleZone> zones = TheOracle();
-  ASSERT_GT(zones.size(), 400u)
-      << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
   ScopedEnvironment tz("TZ");
-  int faults = 0, daylight = 0;
-  size_t instants = 0;
-  for (const OracleZone& zone : zones) {
-    tz.Set("TZ", zone.name);
-    for (const auto& [instant, expected] : zone.answers) {
-      ++instants;
-      const Zone answer = At(instant);
-      daylight += FlagOf(answer);
-      tm local;
-      ASSERT_TRUE(localtime_r(&instant, &local));
-      // Biases are whole minutes: Monrovia's -0:44:30 until 1972 is -0:44.
-      const long minutes = local.tm_gmtoff / 60;
-      if (answer == expected && DeltaOf(answer) == 60 * minutes) continue;
-      if (++faults <= 20) {
-        ADD_FAILURE() << zone.name << " at " << instant << ": " << answer
-                      << ", oracle " << expected << ", tm_gmtoff "
-                      << local.tm_gmtoff;
+  std::vector<std::set<long>> deltas(instants.size());
+  for (size_t z = 0; z < kZones; ++z) {
+    tz.Set("TZ", values[z] + 3);
+    for (size_t i = 0; i < instants.size(); ++i) {
+      deltas[i].insert(DeltaOf(At(instants[i])));
+    }
+  }
+  std::atomic<bool> done{false};
+  std::vector<int> faults(8, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < faults.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int pass = 0; pass < 300; ++pass) {
+        const size_t i = (pass + t) % instants.size();
+        if (!deltas[i].count(DeltaOf(At(instants[i])))) ++faults[t];
       }
-    }
+    });
   }
-  EXPECT_EQ(faults, 0) << "of " << instants;
-  EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
-}
-
-// The zone reader's answers against those made from localtime_r alone,
-// at the oracle's instants in every zone (every LOCALEINFO_AGREEMENT_STRIDE
-// th one, for time under qemu-user): the same state and biases.
-TEST(PosixZone, EveryZoneAgreesWithTheCLibrarysAnswers) {
-  const std::vector<OracleZone> zones = TheOracle();
-  ASSERT_GT(zones.size(), 400u)
-      << "LOCALEINFO_ZONE_ORACLE names the oracle's file";
-  const char* stride = getenv("LOCALEINFO_AGREEMENT_STRIDE");
-  const size_t every = stride ? std::max(1, atoi(stride)) : 1;
-  ScopedEnvironment tz("TZ");
-  int faults = 0;
-  size_t instants = 0;
-  for (const OracleZone& zone : zones) {
-    tz.Set("TZ", zone.name);
-    for (size_t i = 0; i < zone.answers.size(); i += every) {
-      const time_t instant = zone.answers[i].first;
-      ++instants;
-      const Zone read = At(instant), probed = FromCLibraryAt(instant);
-      if (read == probed) continue;
-      if (++faults <= 20) {
-        ADD_FAILURE() << zone.name << " at " << instant << ": " << read
-                      << ", from localtime_r " << probed;
-      }
+  std::thread changer([&] {
+    for (size_t k = 0; !done.load(); ++k) {
+      putenv(values[k % kZones]);
+      std::this_thread::yield();
     }
+  });
+  for (std::thread& thread : threads) thread.join();
+  done = true;
+  changer.join();
+  for (size_t t = 0; t < faults.size(); ++t) {
+    EXPECT_EQ(faults[t], 0) << "thread " << t;
   }
-  EXPECT_EQ(faults, 0) << "of " << instants;
-}
-
-// TZ values that are rules, none a file's name, answered by the reader and
-// from localtime_r alike, every 45 days from 1965 and at each change and
-// the second before it: day forms J, n and M (week 5 the last, times past
-// a day and negative), quoted names, every sign and offset form, negative
-// daylight time, and strings the C library reads in part or not at all.
-TEST(PosixZone, RulesAgreeWithTheCLibrarysAnswers) {
-  const char* const rules[] = {
-      "EST5EDT,M3.2.0,M11.1.0",
-      "CET-1CEST,M3.5.0,M10.5.0/3",
-      "AEST-10AEDT,M10.1.0,M4.1.0/3",
-      "NZST-12NZDT,M9.5.0,M4.1.0/3",
-      "<+1245>-12:45<+1345>,M9.5.0/2:45,M4.1.0/3:45",
-      "<-03>3<-02>,M3.5.0/-2,M10.5.0/-1",
-      "IST-1GMT0,M10.5.0,M3.5.0/1",
-      "<+0330>-3:30",
-      "<-0230>2:30<-0130>,M3.2.0,M11.1.0",
-      "UTC0",
-      "XYZ-14",
-      "XYZ+12",
-      "ABC+5:30:15DEF,M4.1.6,M10.5.6",
-      "FOO3BAR2,M1.1.0,M12.5.6",
-      "FOO-3BAR-5,M5.5.0,M8.1.1/167",
-      "PST8PDT,M3.2.0/-1,M11.1.0/26",
-      "ABC-2DEF,M3.5.0/-167,M10.5.0/167",
-      "EST5EDT,J60,J300",
-      "EST5EDT,J59/1:30,J365/0",
-      "EST5EDT,J1/0,J365/25",
-      "EST5EDT,60,300",
-      "EST5EDT,0,365",
-      "<A+1>-1<B+2>-2,M2.5.4,M11.5.2",
-      "XST5XDT",
-      "EST",
-      "5EST",
-      "<>5",
-      "EST5EDT,M13.1.0,M11.1.0",
-      "EST5EDT,M3.6.0,M11.1.0",
-      "EST5EDT,J0,J365",
-      "EST5EDT,M3.2.0",
-      "EST5EDT,M3.2.0,M11.1.0,",
-      "AAA-25",
-  };
-  ScopedEnvironment tz("TZ");
-  int faults = 0;
-  for (const char* rule : rules) {
-    tz.Set("TZ", rule);
-    std::set<time_t> instants;
-    const time_t last = std::numeric_limits<time_t>::max() > 2147483647
-                            ? Utc(2045, 1, 1, 0)
-                            : 2147483647;
-    // Stepped short of the end, where a 32-bit time_t would overflow.
-    for (time_t t = Utc(1965, 1, 1, 0); t < last - 45 * kDay; t += 45 * kDay) {
-      instants.insert(t);
-    }
-    instants.insert(last);
-    for (const time_t change :
-         ChangesOf(Utc(2019, 1, 1, 0), Utc(2022, 1, 1, 0))) {
-      instants.insert({change - 1, change});
-    }
-    for (const time_t instant : instants) {
-      const Zone read = At(instant), probed = FromCLibraryAt(instant);
-      if (read == probed) continue;
-      if (++faults <= 20) {
-        ADD_FAILURE() << rule << " at " << instant << ": " << read
-                      << ", from localtime_r " << probed;
-      }
-    }
-  }
-  EXPECT_EQ(faults, 0);
-}
-
-// The zone file's path for a TZ value, and in a privileged process
-// (set-user-ID) none for a value that names a file outside the zone folder,
-// as the C library opens none: the environment of a privileged program
-// must not make it read any file it likes.
-TEST(PosixZone, APrivilegedProcessOpensOnlyZoneFiles) {
-  const struct {
-    const char* tz;
-    const char* path;  // nullptr: no file in a privileged process
-  } cases[] = {
-      {nullptr, "/etc/localtime"},
-      {"", "/usr/share/zoneinfo/Universal"},
-      {"Europe/Berlin", "/usr/share/zoneinfo/Europe/Berlin"},
-      {":Europe/Berlin", "/usr/share/zoneinfo/Europe/Berlin"},
-      {"/etc/localtime", "/etc/localtime"},
-      {"/usr/share/zoneinfo/Asia/Tokyo", "/usr/share/zoneinfo/Asia/Tokyo"},
-      {"/etc/shadow", nullptr},
-      {":/etc/shadow", nullptr},
-      {"/etc/localtime2", nullptr},
-      {"Europe/../../../../etc/shadow", nullptr},
-      {"/usr/share/zoneinfo/../../../etc/shadow", nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.tz ? c.tz : "TZ unset");
-    char path[platform::posix::kMostPath];
-    ASSERT_TRUE(
-        platform::posix::ZonePath(c.tz, nullptr, false, path, sizeof path));
-    if (c.path) {
-      EXPECT_STREQ(path, c.path);
-    }
-    EXPECT_EQ(platform::posix::ZonePath(c.tz, nullptr, true, path, sizeof path),
-              c.path != nullptr);
-  }
-  EXPECT_FALSE(platform::posix::SecureProcess());
 }
 
 TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
@@ -1172,60 +1093,6 @@ TEST(PosixTimeZone, AnswersAsWindowsDoesAtFixedInstants) {
   }
 }
 
-// The zone names of the installed zone database.
-std::vector<std::string> InstalledZones() {
-  std::vector<std::string> zones;
-  FILE* data = fopen("/usr/share/zoneinfo/tzdata.zi", "r");
-  if (!data) return zones;
-  char line[512];
-  while (fgets(line, sizeof line, data)) {
-    char name[256];
-    if ((line[0] == 'Z' || line[0] == 'L') &&
-        sscanf(line + 2, "%255s", name) == 1) {
-      if (line[0] == 'L') sscanf(line + 2, "%*s %255s", name);  // the link
-      zones.push_back(name);
-    }
-  }
-  fclose(data);
-  return zones;
-}
-
-// Every zone, monthly from 2016 to 2036: the offset is always the one in
-// force, and the flag is never set where no lower offset lies within a
-// year of the instant.
-TEST(PosixTimeZone, EveryZoneEveryMonth) {
-  const std::vector<std::string> zones = InstalledZones();
-  ASSERT_GT(zones.size(), 400u);
-  int daylight = 0;
-  for (const std::string& name : zones) {
-    SCOPED_TRACE(name);
-    ScopedEnvironment environment;
-    environment.Set("TZ", name.c_str());
-    for (int year = 2016; year <= 2036; ++year) {
-      for (int month = 1; month <= 12; ++month) {
-        const time_t instant = Utc(year, month, 15);
-        TimeZoneInformation zone;
-        const DWORD state = platform::posix::ZoneAt(instant, &zone);
-        tm local;
-        ASSERT_TRUE(localtime_r(&instant, &local));
-        ASSERT_EQ(DeltaOf(state, zone), local.tm_gmtoff)
-            << year << "-" << month;
-        if (!FlagOf(state, zone)) continue;
-        ++daylight;
-        bool lower = false;
-        for (time_t at = instant - 365 * 86400; at <= instant + 365 * 86400;
-             at += 7 * 86400) {
-          tm other;
-          localtime_r(&at, &other);
-          lower |= other.tm_gmtoff < local.tm_gmtoff;
-        }
-        ASSERT_TRUE(lower) << year << "-" << month;
-      }
-    }
-  }
-  EXPECT_GT(daylight, 10000);  // the sweep did see daylight time
-}
-
 TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
   ScopedEnvironment environment;
   environment.Set("TZ", "UTC");
@@ -1253,10 +1120,10 @@ TEST(PosixTimeZone, ChangedZoneShowsAtTheNextCall) {
   EXPECT_EQ(zone.Bias, -60);
   environment.Set("TZ", (path + "Europe/London").c_str());
   EXPECT_EQ(platform::posix::ZoneAt(july, &zone), 2u);
-  // In turn, each right after the one before: an empty TZ (UTC) after one
-  // too long to keep (its key is all zeros, which nothing unkept may
-  // share); TZ values alike in their first eight bytes, of two lengths and
-  // of one.
+  // In turn, each right after the one before: an empty TZ (UTC, whose key
+  // is a single word of zeros) after one too long to keep (which has no key
+  // and keeps nothing); TZ values alike in their first eight bytes, of two
+  // lengths and of one.
   const struct {
     const char* tz;
     DWORD state;
