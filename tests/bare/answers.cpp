@@ -60,14 +60,7 @@ int ProgramMain() {
   hostkit::win32::Zone(&delta, &daylight);
   for (const hostkit::MethodCase& kase : hostkit::kMethodCases) {
     Value argument = {};
-    int count = 0;
-    if (kase.argument == hostkit::CaseArgument::kInteger) {
-      argument = hostkit::Integer(kase.number);
-      count = 1;
-    } else if (kase.argument == hostkit::CaseArgument::kBoolean) {
-      argument = hostkit::Boolean(kase.number != 0);
-      count = 1;
-    }
+    const int count = hostkit::CaseArgumentOf(kase, &argument);
     Line line;
     Begin(line, kase.method, &argument, count);
     Text text;

@@ -218,13 +218,7 @@ void RunsWhereAskedFor() {
 class Case {
  public:
   Case(const ClassRecord& c, const hostkit::MethodCase& kase) : kase_(kase) {
-    if (kase.argument == hostkit::CaseArgument::kInteger) {
-      argument_ = hostkit::Integer(kase.number);
-      count_ = 1;
-    } else if (kase.argument == hostkit::CaseArgument::kBoolean) {
-      argument_ = hostkit::Boolean(kase.number != 0);
-      count_ = 1;
-    }
+    count_ = hostkit::CaseArgumentOf(kase, &argument_);
     const MethodRecord* record = bare::FindMethod(c, kase.method);
     bare::Forget();
     if (!record) {

@@ -421,14 +421,7 @@ class Checker {
     bool daylight = false;
     for (const hostkit::MethodCase& kase : hostkit::kMethodCases) {
       Value argument = {};
-      int count = 0;
-      if (kase.argument == hostkit::CaseArgument::kInteger) {
-        argument = hostkit::Integer(kase.number);
-        count = 1;
-      } else if (kase.argument == hostkit::CaseArgument::kBoolean) {
-        argument = hostkit::Boolean(kase.number != 0);
-        count = 1;
-      }
+      const int count = hostkit::CaseArgumentOf(kase, &argument);
       const MethodRecord* record = bare::FindMethod(*c, kase.method);
       if (!record) {
         (Mismatch(kase.method, &argument, count) << ": no such method").Print();

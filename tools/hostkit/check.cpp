@@ -89,12 +89,9 @@ class Checker {
       return;
     }
     for (const MethodCase& c : kMethodCases) {
-      std::vector<Value> arguments;
-      if (c.argument == CaseArgument::kInteger) {
-        arguments.push_back(Integer(c.number));
-      } else if (c.argument == CaseArgument::kBoolean) {
-        arguments.push_back(Boolean(c.number != 0));
-      }
+      Value argument = {};
+      const std::vector<Value> arguments(CaseArgumentOf(c, &argument) ? 1 : 0,
+                                         argument);
       case_ = &c;
       Expect(c, arguments);
     }

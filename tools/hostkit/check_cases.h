@@ -8,6 +8,7 @@
 
 #include "host/plugin_abi.h"
 #include "localeinfo/locale_items.h"
+#include "tools/hostkit/value.h"
 
 namespace hostkit {
 
@@ -46,6 +47,20 @@ struct MethodCase {
   uint32_t item;  // kItem: the locale item, and the room it is asked into
   int capacity;
 };
+
+// The argument the case passes, in *argument, and how many it passes (0
+// or 1).
+constexpr int CaseArgumentOf(const MethodCase& kase, Value* argument) {
+  if (kase.argument == CaseArgument::kInteger) {
+    *argument = Integer(kase.number);
+    return 1;
+  }
+  if (kase.argument == CaseArgument::kBoolean) {
+    *argument = Boolean(kase.number != 0);
+    return 1;
+  }
+  return 0;
+}
 
 constexpr CaseArgument kNumber = CaseArgument::kInteger;
 constexpr CaseArgument kPlain = CaseArgument::kNone;
