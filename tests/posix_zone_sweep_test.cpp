@@ -25,7 +25,6 @@
 namespace {
 
 constexpr time_t kDay = 86400;
-constexpr time_t kYear = 365 * kDay;
 
 // The oracle's file: each zone, then its instants and answers.
 struct OracleZone {

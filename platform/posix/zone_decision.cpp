@@ -136,7 +136,8 @@ Answer View::Decide() const {
     if (next >= 0) {
       other = At(next).offset;
     } else if (daylight) {
-      other = offset - 60 * 60;  // no standard time seen: the usual hour
+      // No standard time seen: the usual hour below.
+      other = offset - Instant{3600};
     }
   } else {
     // A negative run at a lower offset beginning within the year after the

@@ -15,7 +15,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/zone_delta.h"
 
-namespace {
+namespace zone_answer {
 
 using platform::DWORD;
 using platform::TimeZoneInformation;
@@ -86,4 +86,7 @@ inline std::vector<time_t> ChangesOf(time_t from, time_t to) {
   return changes;
 }
 
-}  // namespace
+}  // namespace zone_answer
+
+using namespace zone_answer;  // NOLINT(google-build-using-namespace): the
+                              // tests' vocabulary
