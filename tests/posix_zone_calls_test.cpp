@@ -6,8 +6,9 @@
 // zone it cannot read, and the answer made from localtime_r alone, do call
 // them (the counts count). The reader's own opens of zone files are
 // counted too (open and open64): a zone is read once however many threads
-// ask for it first; and the child of a fork made while threads ask keeps
-// its answers again.
+// ask for it first, and into the slot a replaced one left empty rather than
+// over another zone held; and the child of a fork made while threads ask
+// keeps its answers again.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdarg.h>
@@ -230,27 +231,90 @@ TEST(PosixZoneCalls, AChildOfAForkKeepsAnswersAgain) {
 // end, which the C library ignores) is answered from localtime_r's probes,
 // and that answer is kept: asked again, at the same instant and an hour
 // later, no tzset. Sao Paulo in 2020 is the last run of its timeline (no
-// change since 2019); Berlin is between two.
+// change since 2019); Berlin is between two, and at the first second of its
+// winter time of 2020 (2020-10-25 01:00 UTC, as zdump gives it), where the
+// span the answer is kept over begins.
 TEST(PosixZoneCalls, AnAnswerFromProbesIsKept) {
   char folder[] = "/tmp/zone-probed-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   ScopedEnvironment tz("TZ");
-  for (const char* zone : {"America/Sao_Paulo", "Europe/Berlin"}) {
-    SCOPED_TRACE(zone);
+  const struct {
+    const char* zone;
+    time_t instant;
+  } cases[] = {
+      {"America/Sao_Paulo", 1592000000},  // 2020-06-12
+      {"Europe/Berlin", 1592000000},
+      {"Europe/Berlin", 1603587600},
+  };
+  std::vector<std::string> paths;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.instant));
     const std::string bytes =
-        ReadWhole(std::string("/usr/share/zoneinfo/") + zone);
+        ReadWhole(std::string("/usr/share/zoneinfo/") + c.zone);
     ASSERT_FALSE(bytes.empty());
-    const std::string path = std::string(folder) + "/padded";
+    // A file of its own, kept to the end: the C library rereads a zone file
+    // only for a new TZ value, and only when its device, inode or
+    // modification time differ from the last one's.
+    const std::string path =
+        std::string(folder) + "/padded" + std::to_string(&c - cases);
+    paths.push_back(path);
     ASSERT_TRUE(WriteWhole(path, bytes + std::string(9000, '\n')));
     tz.Set("TZ", path);
-    const time_t instant = 1592000000;  // 2020-06-12
-    At(instant);
+    At(c.instant);
     gTzsetCalls = 0;
-    At(instant);
-    At(instant + 3600);
+    At(c.instant);
+    At(c.instant + 3600);
     EXPECT_EQ(gTzsetCalls.load(), 0);
-    unlink(path.c_str());
   }
+  for (const std::string& path : paths) unlink(path.c_str());
+  rmdir(folder);
+}
+
+// A zone read after another's file was replaced takes the slot that one
+// left empty, not a slot a zone is still held in: four copies of a zone
+// file, each held in a slot of its own; then one after another replaced (a
+// new file renamed over it) and asked for in a new second, each of the
+// four in two orders, and none of the other three is read again.
+TEST(PosixZoneCalls, AZoneReadTakesTheSlotLeftEmpty) {
+  const std::string bytes = ReadWhole("/usr/share/zoneinfo/Europe/Berlin");
+  ASSERT_FALSE(bytes.empty());
+  char folder[] = "/tmp/zone-empty-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ScopedEnvironment tz("TZ");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 4; ++i) {
+    paths.push_back(std::string(folder) + "/zone" + std::to_string(i));
+    ASSERT_TRUE(WriteWhole(paths.back(), bytes));
+  }
+  const time_t instant = 1720000000;
+  time_t second = 1;  // the second of time() the calls run in: our own
+  // The opens of a zone's file that an answer in it makes.
+  const auto opens = [&](const std::string& path) {
+    tz.Set("TZ", path);
+    gOpens = 0;
+    gCounted = path.c_str();
+    platform::TimeZoneInformation info;
+    platform::posix::ZoneAt(instant, &info, second);
+    gCounted = nullptr;
+    return gOpens.load();
+  };
+  // Asked in turn until none is read again: each is held, in four slots.
+  int reads = 1;
+  for (int pass = 0; pass < 8 && reads > 0; ++pass) {
+    reads = 0;
+    for (const std::string& path : paths) reads += opens(path);
+  }
+  ASSERT_EQ(reads, 0);
+  for (const int replaced : {0, 1, 2, 3, 0, 2, 1, 3}) {
+    SCOPED_TRACE(paths[replaced]);
+    const std::string copy = paths[replaced] + ".new";
+    ASSERT_TRUE(WriteWhole(copy, bytes));
+    ASSERT_EQ(rename(copy.c_str(), paths[replaced].c_str()), 0);
+    ++second;
+    EXPECT_EQ(opens(paths[replaced]), 1);
+    for (const std::string& path : paths) EXPECT_EQ(opens(path), 0) << path;
+  }
+  for (const std::string& path : paths) unlink(path.c_str());
   rmdir(folder);
 }
 

@@ -4,11 +4,14 @@
 // negative one (daylight time from its first second), the year's edges, a
 // stretch only the instant shows, a timeline not held whole, offsets in
 // seconds (whole minutes toward zero) and offsets no zone has, which must
-// not overflow.
+// not overflow; runs reaching past the year either side, a timeline that
+// ends within the year ahead, and the span an answer is kept over, to the
+// second.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <tuple>
+#include <utility>
 
 #include "platform/posix/zone_decision.h"
 
@@ -25,13 +28,14 @@ struct RunOf {
   bool isdst;
 };
 
-zone::Timeline Line(std::initializer_list<RunOf> runs, bool complete = true) {
+zone::Timeline Line(std::initializer_list<RunOf> runs, bool complete = true,
+                    Instant end = zone::kLatest) {
   zone::Timeline line{};
   for (const RunOf& r : runs) {
     line.runs[line.count++] = {{r.offset, r.isdst}, r.start};
   }
   line.complete = complete;
-  line.end = zone::kLatest;
+  line.end = end;
   return line;
 }
 
@@ -47,6 +51,11 @@ struct Expected {
   int32_t bias, daylightBias;
 };
 
+// What an answer says, to compare.
+std::tuple<uint32_t, int32_t, int32_t> Said(const zone::Answer& a) {
+  return {a.state, a.bias, a.daylightBias};
+}
+
 void ExpectAt(const zone::Timeline& line, Instant t, const Expected& e) {
   SCOPED_TRACE(t);
   const zone::Decision d = zone::Decide(line, t, RunAt(line, t));
@@ -58,6 +67,8 @@ void ExpectAt(const zone::Timeline& line, Instant t, const Expected& e) {
 }
 
 constexpr Instant kFar = -10 * kYear;
+// Where a timeline made for the instant 0 starts, as far back as it reaches.
+constexpr Instant kFirst = -zone::kReach;
 
 TEST(ZoneDecision, AnswersAsTheRuleHasThem) {
   const Expected unknownEast{0, -60, 0}, standard{1, 0, -60};
@@ -151,6 +162,132 @@ TEST(ZoneDecision, OffsetsInMinutes) {
               {250 * kDay, c.standard, false}});
     ExpectAt(line, c.at, c.expected);
   }
+}
+
+// Timelines as the window around the instant 0 can hold them, each on an
+// edge of the rule: a run longer than a year whose far end lies beside a
+// run beyond the year (only its part within the year counts), a stretch the
+// probes missed (its bounds unknown: the instant stands for them), and the
+// year before standing for the year after where the timeline ends within
+// it (a negative run that began in the year before, not at its first
+// second). Every answer is kept over a span with the same answer at both
+// its ends, or not at all.
+TEST(ZoneDecision, EdgesOfTheWindowAndStretchesTheProbesMissed) {
+  const Expected standard{1, 0, -60}, unknownEast{0, -60, 0};
+  const Expected daylight{2, 0, -60};
+  const struct {
+    const char* what;
+    zone::Timeline line;
+    zone::Local now;
+    Expected expected;
+  } cases[] = {
+      {"negative from beyond the year back, a lower run before it",
+       Line({{kFirst, -3600, false},
+             {-2 * kYear - 10 * kDay, 0, true},
+             {100 * kDay, 3600, false}}),
+       {0, true},
+       standard},
+      {"negative to beyond the year ahead, a lower run after it",
+       Line({{kFirst, 3600, false},
+             {-100 * kDay, 0, true},
+             {2 * kYear + 10 * kDay, -3600, false}}),
+       {0, true},
+       standard},
+      {"a +01 to past the year ahead, negative below it after that",
+       Line({{kFirst, 3600, false}, {2 * kYear + 10 * kDay, 0, true}}),
+       {3600, false},
+       unknownEast},
+      {"a missed +02 among +01, negative below it beyond its year",
+       Line({{kFirst, 3600, false},
+             {kYear + 100 * kDay, 0, true},
+             {kYear + 200 * kDay, 3600, false}}),
+       {7200, false},
+       {0, -120, 0}},
+      {"a missed flagged +00 below a +01",
+       Line({{kFirst, 3600, false}}),
+       {0, true},
+       standard},
+      {"cut short, a negative run began a year before",
+       Line({{kFirst, 3600, false},
+             {-kYear, 0, true},
+             {-kYear + 50 * kDay, 3600, false}},
+            true, 10 * kDay),
+       {3600, false},
+       unknownEast},
+      {"cut short, a negative run began within the year before",
+       Line({{kFirst, 3600, false},
+             {-kYear + 1, 0, true},
+             {-kYear + 50 * kDay, 3600, false}},
+            true, 10 * kDay),
+       {3600, false},
+       daylight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zone::Decision d = zone::Decide(c.line, 0, c.now);
+    EXPECT_EQ(Said(d.answer), std::make_tuple(c.expected.state, c.expected.bias,
+                                              c.expected.daylightBias));
+    if (d.kept.from >= d.kept.until) continue;
+    EXPECT_LE(d.kept.from, 0);
+    EXPECT_GT(d.kept.until, 0);
+    for (const Instant edge : {d.kept.from, d.kept.until - 1}) {
+      EXPECT_EQ(Said(zone::Decide(c.line, edge, c.now).answer), Said(d.answer))
+          << "at " << edge;
+    }
+  }
+}
+
+// The span an answer is kept over, worked out from the runs: it ends at the
+// instants where the answer may change, and is empty where nothing is to
+// be kept (a stretch only the instant shows, the very last instant).
+TEST(ZoneDecision, TheKeptSpanEndsWhereTheAnswerMayChange) {
+  const zone::Timeline summer = Line(
+      {{kFar, 0, false}, {100 * kDay, 3600, true}, {250 * kDay, 0, false}});
+  // Cut short from the instant 1 on, a year before the timeline ends: the
+  // negative run of the year before makes it daylight time.
+  const zone::Timeline cut = Line({{kFirst, 3600, false},
+                                   {-100 * kDay, 0, true},
+                                   {-50 * kDay, 3600, false}},
+                                  true, kYear);
+  const struct {
+    const char* what;
+    zone::Timeline line;
+    Instant at;
+    zone::Local now;
+    zone::Span kept;  // empty: from == until
+  } cases[] = {
+      {"a summer's first second",
+       summer,
+       100 * kDay,
+       {3600, true},
+       {100 * kDay, 131 * kDay}},
+      {"the second before it",
+       summer,
+       100 * kDay - 1,
+       {0, false},
+       {69 * kDay - 1, 100 * kDay}},
+      {"a year before the timeline ends",
+       cut,
+       0,
+       {3600, false},
+       {-31 * kDay, 1}},
+      {"the second after that", cut, 1, {3600, false}, {1, 1 + 31 * kDay}},
+      {"a stretch the probes missed", summer, 0, {7200, false}, {0, 0}},
+      {"the very last instant", summer, zone::kLatest, {0, false}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const zone::Decision d = zone::Decide(c.line, c.at, c.now);
+    if (c.kept.from == c.kept.until) {
+      EXPECT_GE(d.kept.from, d.kept.until);
+    } else {
+      EXPECT_EQ(std::make_pair(d.kept.from, d.kept.until),
+                std::make_pair(c.kept.from, c.kept.until));
+    }
+  }
+  // Either side of the cut's edge, the answers differ.
+  EXPECT_EQ(zone::Decide(cut, 0, {3600, false}).answer.state, 0u);
+  EXPECT_EQ(zone::Decide(cut, 1, {3600, false}).answer.state, 2u);
 }
 
 }  // namespace
