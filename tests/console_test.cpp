@@ -99,6 +99,7 @@ TEST(ConsoleTail, HoldsBackAnUnfinishedLastCharacter) {
       {"\xE2", 1},
       {"\xE2\x82", 2},
       {"\xE2\x82\xAC", 0},
+      {"\xE0\xA4", 2},  // U+0900, of the lowest lead byte of three
       {"x\xF0", 1},
       {"x\xF0\x9F", 2},
       {"x\xF0\x9F\x98", 3},  // U+1F600 short of its last byte
@@ -116,6 +117,16 @@ TEST(ConsoleTail, HoldsBackAnUnfinishedLastCharacter) {
 }
 
 #if !defined(_WIN32)
+// A wide text the C locale has no bytes for: the C library's own answer,
+// a failure, and nothing written.
+TEST_F(ConsoleTest, PrintFailsWherePrintfFails) {
+  char room[16];
+  const int expected = snprintf(room, sizeof room, "%ls", L"\u00E4");
+  ASSERT_LT(expected, 0);
+  EXPECT_EQ(console::Print(file_, "%ls", L"\u00E4"), expected);
+  EXPECT_EQ(Written(), "");
+}
+
 // A stream that takes only the first 8 bytes of a write (an unbuffered
 // stream over 8 bytes of memory): the write failed, not succeeded.
 TEST(ConsoleFailure, AStreamThatTakesPartOfAWrite) {

@@ -23,6 +23,7 @@ TEST(DateSeparator, ComesFromTheDateFields) {
       {L"%m/%d/%y", L"/"},
       {L"%Y-%m-%d", L"-"},
       {L"%-d/%-m/%y", L"/"},
+      {L"%d-%9m-%Y", L"-"},  // a width of 9
       {L"%d. %m. %Y", L". "},
       {L"%Y.%m.%d.", L"."},
       {L"%e.%m.%Y", L"."},

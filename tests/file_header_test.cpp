@@ -41,7 +41,7 @@ struct Judged {
   size_t largestRead;
 };
 
-Judged Judge(const std::string& bytes) {
+Judged Judge(const std::string& bytes, bool* versionOnly = nullptr) {
   size_t largest = 0;
   const hostkit::Reader read = [&](uint64_t offset, void* into, size_t size) {
     largest = std::max(largest, size);
@@ -51,7 +51,7 @@ Judged Judge(const std::string& bytes) {
     memcpy(into, bytes.data() + offset, count);
     return count;
   };
-  return {hostkit::JudgeHeader("f", bytes.size(), read), largest};
+  return {hostkit::JudgeHeader("f", bytes.size(), read, versionOnly), largest};
 }
 
 void Put(std::string* bytes, size_t at, uint64_t value, int width) {
@@ -201,6 +201,9 @@ TEST(FileHeader, AnElfFileOfThisPlatform) {
   with(
       "a segment of no file bytes that lies past the end",
       [](Elf* e) { e->Load(1, 0x100000, 0); }, "");
+  with(
+      "a segment that ends at byte 2^32, where any plugin file ends",
+      [](Elf* e) { e->Load(1, 0xFFFFFF00u, 0x100); }, "f is cut short: ");
   for (const Case& c : cases) Expect(c);
 
   // A cut file is told with its size and what it needs.
@@ -236,6 +239,10 @@ TEST(FileHeader, ADllOfThisPlatform) {
       "f is damaged: by its header's PointerToRawData and SizeOfRawData of "
       "section 1, its sections would end at byte 4294967536");
   with(
+      "a section that ends at byte 2^32, where any plugin file ends",
+      [](Pe* p) { p->Raw(1, 0xFFFFFF00u, 0x100); },
+      "f is cut short: 1280 bytes, and its sections need 4294967296");
+  with(
       "more sections than the file holds headers for",
       [](Pe* p) { Put(&p->bytes, 0x86, 0xFFFF, 2); },
       "f is cut short: 1280 bytes, and its section headers need 2621776");
@@ -255,6 +262,25 @@ TEST(FileHeader, HeadersNoPlatformHas) {
     cases.push_back({"an ELF class byte that is neither 1 nor 2", elf.bytes,
                      "which is no ELF file the inspector knows"});
   }
+  const struct {
+    uint16_t type;
+    const char* words;
+  } kTypes[] = {
+      {1, "f is an ELF object file, not a shared object (a plugin file)"},
+      {2, "f is an ELF program, not a shared object (a plugin file)"},
+      {4, "f is an ELF file, not a shared object (a plugin file)"},
+  };
+  for (const auto& type : kTypes) {
+    Elf elf;
+    Put(&elf.bytes, 16, type.type, 2);
+    cases.push_back({"an ELF file of another e_type", elf.bytes, type.words});
+  }
+  for (const char data : {'\0', '\2', '\3'}) {  // not ELFDATA2LSB
+    Elf elf;
+    elf.bytes[5] = data;
+    cases.push_back({"an ELF data byte that is not 1 (little-endian)",
+                     elf.bytes, ", not a plugin file"});
+  }
   // An MS-DOS header whose e_lfanew points past the file's end: a DLL cut
   // short within its first bytes, or a damaged word.
   for (const size_t size : {64, 100, 151}) {  // MinGW-w64's: 64 to 151
@@ -266,6 +292,23 @@ TEST(FileHeader, HeadersNoPlatformHas) {
               "f is cut short: " + std::to_string(size) +
                   " bytes, and its PE header needs 152");
   }
+  // Cut before its e_lfanew ends.
+  for (const size_t size : {2, 63}) {
+    Pe cut;
+    cut.bytes.resize(size);
+    EXPECT_EQ(Judge(cut.bytes).words,
+              "f is cut short: " + std::to_string(size) +
+                  " bytes, and its MS-DOS header needs 64");
+  }
+  cases.push_back({"the ELF magic alone",
+                   std::string("\x7F"
+                               "ELF",
+                               4),
+                   "f is an ELF file of class 0"});
+  Pe program;  // executable, and no DLL
+  Put(&program.bytes, 0x96, 0x0102, 2);
+  cases.push_back({"a Windows program", program.bytes,
+                   "f is a Windows program, not a DLL (a plugin file)"});
   Pe far;
   Put(&far.bytes, 0x3C, 0xFFFFFFF0u, 4);
   cases.push_back({"an e_lfanew past any file", far.bytes,
@@ -276,6 +319,36 @@ TEST(FileHeader, HeadersNoPlatformHas) {
   cases.push_back({"an MS-DOS program", dos.bytes,
                    "f is an MS-DOS program, not a plugin file"});
   for (const Case& c : cases) Expect(c);
+}
+
+// A plugin file of each other platform of the bundle (its header alone)
+// names that platform; only a Windows inspector reads another Windows
+// platform's DLL, for its version alone.
+TEST(FileHeader, AFileOfAnotherPlatform) {
+  for (const Platform& other : kPlatforms) {
+    if (other.pe == kOwn.pe && other.machine == kOwn.machine &&
+        other.elfClass == kOwn.elfClass) {
+      continue;
+    }
+    SCOPED_TRACE(other.what);
+    std::string bytes;
+    if (other.pe) {
+      Pe pe;
+      Put(&pe.bytes, 0x84, other.machine, 2);
+      bytes = pe.bytes;
+    } else {
+      Elf elf;
+      elf.bytes[4] = static_cast<char>(other.elfClass);
+      Put(&elf.bytes, 18, other.machine, 2);
+      bytes = elf.bytes.substr(0, other.elfClass == 1 ? 52 : 64);  // header
+    }
+    bool versionOnly = !(other.pe && kOwn.pe);
+    const Judged judged = Judge(bytes, &versionOnly);
+    EXPECT_NE(judged.words.find(std::string("this is ") + other.what),
+              std::string::npos)
+        << judged.words;
+    EXPECT_EQ(versionOnly, other.pe && kOwn.pe);
+  }
 }
 
 }  // namespace

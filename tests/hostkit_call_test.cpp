@@ -130,6 +130,8 @@ HostInteger LOCALEINFO_CALL NotesTheStep(HostInteger n) {
 // has returned once it has, with the call kept: a fault of the host's own
 // code after it is not told as the call's.
 TEST(CallEntry, TheWatchSaysTheCallReturnedOnceItHas) {
+  hostkit::WatchWith(nullptr);
+  EXPECT_EQ(hostkit::Current(), hostkit::Step::kStarting);  // none kept
   hostkit::Start(&gWatch);
   hostkit::WatchWith(&gWatch);
   hostkit::Running(hostkit::Step::kCalling, "Same(5)");
@@ -234,6 +236,7 @@ TEST(ParseDeclaration, ReadsTheNameTheParametersAndTheResult) {
       "F( as Integer) as String",  // parameters with no name
       "F(x as Integer, as String) as String",
       "F(x as Integer,  as String) as String",
+      "F(x as Integer,   as String) as String",
       "F(x as Integer] as Integer",
       "F(x is Integer) as String",
       "F(x as Integer as Integer",
@@ -268,11 +271,13 @@ TEST(FindMethod, FindsTheMethodDeclaredUnderTheName) {
       {nullptr, nullptr, "DayNameAbbrev(n as Integer) as String"},
       {nullptr, nullptr, "DayName(n as Integer) as String"},
       {nullptr, nullptr, "DayName as String"},
+      {nullptr, nullptr, "Last as Integer"},
   };
   ClassRecord record = {};
   record.methods = methods;
-  record.methodCount = 5;
+  record.methodCount = 6;
   EXPECT_EQ(hostkit::FindMethod(record, "DayName"), &methods[3]);
+  EXPECT_EQ(hostkit::FindMethod(record, "Last"), &methods[5]);
   EXPECT_EQ(hostkit::FindMethod(record, "DayNameAbbrev"), &methods[2]);
   EXPECT_EQ(hostkit::FindMethod(record, "Day"), nullptr);
   EXPECT_EQ(hostkit::FindMethod(record, "Broken"), nullptr);
@@ -347,6 +352,9 @@ TEST(ShownText, ShowsTextsScalarsAndCalls) {
       {"de_DE.ISO-8859-1", "\xE4\xE4\xE4\xE4",
        "\"\\xE4\\xE4\\xE4\\xE4\" (4 bytes) = "
        "\"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\""},
+      {"de_DE@euro", "\xA4\xA4\xA4",  // ISO-8859-15: a byte widens to three
+       "\"\\xA4\\xA4\\xA4\" (3 bytes) = "
+       "\"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\""},
       {"de_DE.UTF-8", "a\xFF", "\"a\\xFF\" (2 bytes) = \"\"a\\xFF\"\""},
   };
   for (const Case& c : cases) {

@@ -34,11 +34,34 @@ TEST(OracleCodeset, DecodesEveryCharacter) {
       {"UTF-8", "\xC3\xC3\xA4", L"?\u00E4"},
       // A codeset iconv has no converter for: ASCII, and '?' beyond it.
       {"LOCALEINFO-NO-SUCH-CODESET", "a\xE4", L"a?"},
+      {"LOCALEINFO-NO-SUCH-CODESET", "\x7F\x80", L"\x7F?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.codeset) + " " +
                  testing::PrintToString(c.bytes));
     EXPECT_EQ(hostkit::posix::Decoded(c.bytes, c.codeset), c.text);
+  }
+}
+
+// Each character in the codeset's bytes, whatever their number; one it
+// cannot hold, or any beyond ASCII where iconv has no converter, as '?'.
+TEST(OracleCodeset, EncodesEveryCharacter) {
+  struct Case {
+    const char* codeset;
+    std::wstring text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"ISO-8859-1", L"M\u00E4rz", "M\xE4rz"},
+      {"UTF-8", L"\u20AC\U0001F600", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"UTF-8", L"", ""},
+      {"CP1255", L"\u05E9\u05D1", "\xF9\xE1"},
+      {"ISO-8859-1", L"a\u20ACb", "a?b"},
+      {"LOCALEINFO-NO-SUCH-CODESET", L"a\x7F\u0080\u00E4", "a\x7F??"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codeset) + " " + c.bytes);
+    EXPECT_EQ(hostkit::posix::Encoded(c.text, c.codeset), c.bytes);
   }
 }
 

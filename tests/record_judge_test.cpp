@@ -71,6 +71,7 @@ TEST(RangeCheck, AMisalignedRecordIsRefused) {
   EXPECT_FALSE(image.Holds(bytes + alignof(MethodRecord) / 2,
                            sizeof(MethodRecord), alignof(MethodRecord)));
   EXPECT_TRUE(image.Holds(bytes + 1, sizeof(MethodRecord), 1));
+  EXPECT_FALSE(image.Holds(bytes + 1, 2, 2));  // an alignment of 2 as well
 }
 
 TEST(RangeCheck, ASizeThatWrapsTheAddressSpaceIsRefused) {
@@ -137,6 +138,13 @@ TEST(RecordJudge, ClassRecords) {
          c->propertyCount = 1;
        },
        "a property table outside the plugin for 1 record"},
+      {"one property whose table is misaligned",
+       [](ClassRecord* c) {
+         c->properties =
+             reinterpret_cast<const unsigned char*>(&gData.methods[0]) + 1;
+         c->propertyCount = 1;
+       },
+       "a property table outside the plugin for 1 record"},
       {"properties with no table", [](ClassRecord* c) { c->propertyCount = 2; },
        "no property table for 2 records"},
       {"one event whose table lies in the plugin's data",
@@ -158,6 +166,12 @@ TEST(RecordJudge, ClassRecords) {
        "an interface list outside the plugin"},
       {"a destructor outside the plugin",
        [](ClassRecord* c) { c->destructor = CodeAt(sizeof gCode); },
+       "a constructor or destructor outside the plugin's code"},
+      {"a destructor outside the plugin, after a constructor in its code",
+       [](ClassRecord* c) {
+         c->constructor = CodeAt(1);
+         c->destructor = CodeAt(sizeof gCode);
+       },
        "a constructor or destructor outside the plugin's code"},
       {"a constructor and destructor in the plugin's code",
        [](ClassRecord* c) { c->constructor = c->destructor = CodeAt(1); }, ""},
@@ -219,6 +233,21 @@ TEST(RecordJudge, ARecordOnItsSegmentsLastByteIsSound) {
                 ImageOf(offsetof(Data, record) + sizeof(ClassRecord) - 1),
                 &gData.record),
             "a record outside the plugin");
+  const auto* misaligned = reinterpret_cast<const ClassRecord*>(
+      reinterpret_cast<const unsigned char*>(&gData.record) + 1);
+  EXPECT_EQ(hostkit::ClassFault(ImageOf(), misaligned),
+            "a record outside the plugin");
+}
+
+// An interface list that begins in the plugin but whose end lies past it.
+TEST(RecordJudge, AnInterfaceListMustEndInThePlugin) {
+  ClassRecord record = SoundClass();
+  record.name = nullptr;
+  record.interfaces = gData.text;  // "Name", cut after "Na"
+  gData.record = record;
+  EXPECT_EQ(
+      hostkit::ClassFault(ImageOf(offsetof(Data, text) + 2), &gData.record),
+      "an interface list outside the plugin");
 }
 
 TEST(RecordJudge, MethodRecords) {
@@ -241,6 +270,14 @@ TEST(RecordJudge, MethodRecords) {
   gData.methods[0].setter = nullptr;
   gData.methods[0].entry = CodeAt(sizeof gCode - 1);  // its last byte
   EXPECT_EQ(hostkit::MethodFault(image, &gData.methods[0]), "");
+  gData.methods[0].entry = nullptr;
+  EXPECT_EQ(hostkit::MethodFault(image, &gData.methods[0]), "no entry");
+  gData.methods[0].entry = CodeAt(0);
+  // A record that begins in the data but ends a byte past it.
+  EXPECT_EQ(hostkit::MethodFault(
+                ImageOf(offsetof(Data, methods) + sizeof(MethodRecord) - 1),
+                &gData.methods[0]),
+            "a record outside the plugin");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // its time bound.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -51,6 +52,8 @@ TEST(Supervisor, HowAnInspectionEnded) {
       {"finished", [] { hostkit::Finished(0); }, false, "", 0, 0, "",
        "finished", ""},
       {"finished with status 1", [] { hostkit::Finished(1); }, false, "", 1, 1,
+       "", "finished", ""},
+      {"finished with status 2", [] { hostkit::Finished(2); }, false, "", 2, 2,
        "", "finished", ""},
       {"an exit handler's own status", [] { hostkit::Finished(0); }, false, "",
        3, 1,
@@ -146,13 +149,37 @@ TEST(Supervisor, HowAnInspectionEnded) {
   }
 }
 
+// A call's text that fills the record to its last byte, one a byte too
+// long and one far too long: each kept to the record's last byte but one,
+// with its end in the record.
+std::string gCallText;  // the text RunsTheCall names
+void RunsTheCall() { hostkit::Running(Step::kCalling, gCallText); }
+
 TEST(Supervisor, ACallsTextIsKeptToTheRecordsLastByte) {
-  const Recorded recorded([] { hostkit::Running(Step::kCalling, kLong); });
-  const std::string kept(sizeof recorded.watch.call - 1, 'x');
-  const supervise::Outcome outcome =
-      supervise::Ended(recorded.watch, 2, false, "SIGSEGV", 1);
-  EXPECT_EQ(outcome.call, kept);
-  EXPECT_EQ(outcome.fault, "the plugin crashed (SIGSEGV) in " + kept);
+  const size_t room = sizeof(Watch{}.call);
+  for (const size_t length : {room - 1, room, kLong.size()}) {
+    SCOPED_TRACE(length);
+    gCallText.assign(length, 'x');
+    const Recorded recorded(RunsTheCall);
+    const std::string kept(room - 1, 'x');
+    EXPECT_TRUE(hostkit::Sound(recorded.watch));
+    const supervise::Outcome outcome =
+        supervise::Ended(recorded.watch, 2, false, "SIGSEGV", 1);
+    EXPECT_EQ(outcome.call, kept);
+    EXPECT_EQ(outcome.fault, "the plugin crashed (SIGSEGV) in " + kept);
+  }
+}
+
+// A stray write that changes any one bit of the recorded status, and
+// nothing else, breaks the seal.
+TEST(Supervisor, EveryBitOfTheStatusIsSealed) {
+  for (int bit = 0; bit < 32; ++bit) {
+    SCOPED_TRACE(bit);
+    Recorded recorded([] { hostkit::Running(Step::kCalling, "DayName(2)"); });
+    recorded.watch.status = static_cast<int32_t>(
+        static_cast<uint32_t>(recorded.watch.status) ^ (uint32_t{1} << bit));
+    EXPECT_FALSE(hostkit::Sound(recorded.watch));
+  }
 }
 
 // A record that a runaway write reached, which the seal tells: what was
@@ -281,6 +308,64 @@ TEST(Supervisor, InspectionsInItsChildProcess) {
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.fault, c.fault);
   }
+}
+
+// A fault in the child is told as its plain signal even where this
+// process handles that signal (as a sanitizer's runtime does): the child
+// does not run the handler it was forked with.
+int gFault = 0;  // the signal RaisesTheFault raises
+int RaisesTheFault(const std::vector<std::string>&) {
+  raise(gFault);
+  return 0;
+}
+
+TEST(Supervisor, AFaultIsItsSignalWhateverHandlerThisProcessHas) {
+  const struct {
+    int signal;
+    const char* name;
+  } kFaults[] = {
+      {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+      {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"}, {SIGTRAP, "SIGTRAP"},
+      {SIGSYS, "SIGSYS"},
+  };
+  for (const auto& fault : kFaults) {
+    SCOPED_TRACE(fault.name);
+    struct sigaction handled = {};
+    handled.sa_handler = [](int) { _exit(9); };
+    struct sigaction before = {};
+    ASSERT_EQ(sigaction(fault.signal, &handled, &before), 0);
+    gFault = fault.signal;
+    const supervise::Outcome outcome =
+        supervise::Supervised({}, 20, RaisesTheFault);
+    ASSERT_EQ(sigaction(fault.signal, &before, nullptr), 0);
+    EXPECT_EQ(outcome.fault, std::string("the inspection's own process "
+                                         "crashed (") +
+                                 fault.name + ") before it looked at the file");
+  }
+}
+
+// What this process wrote and had not flushed yet is written once, not
+// again by the child as it exits.
+TEST(Supervisor, OutputBufferedBeforeIsWrittenOnce) {
+  char path[] = "/tmp/supervise_test_XXXXXX";
+  const int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(fflush(stdout), 0);
+  const int saved = dup(STDOUT_FILENO);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(dup2(file, STDOUT_FILENO), 0);
+  (void)fputs("unflushed", stdout);
+  const supervise::Outcome outcome = supervise::Supervised({}, 20, Returns0);
+  (void)fflush(stdout);
+  (void)dup2(saved, STDOUT_FILENO);
+  (void)close(saved);
+  char written[64] = {};
+  const ssize_t length = pread(file, written, sizeof written - 1, 0);
+  (void)close(file);
+  (void)unlink(path);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(std::string(written, length > 0 ? static_cast<size_t>(length) : 0),
+            "unflushed");
 }
 
 // Stopped at its bound of 1 s, not at twice that nor when it ends by
