@@ -78,7 +78,8 @@ struct Elf {
            "\x7F"
            "ELF",
            4);
-    bytes[4] = static_cast<char>(kOwn.elfClass);
+    // This platform's class; 32-bit where this platform is no ELF one.
+    bytes[4] = static_cast<char>(wide ? 2 : 1);
     bytes[5] = 1;  // little-endian
     bytes[6] = 1;
     Put(&bytes, 16, 3, 2);  // ET_DYN
